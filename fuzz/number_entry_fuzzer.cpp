@@ -97,6 +97,11 @@ void RunNumberEntry(const uint8_t* data, size_t size) {
   FUZZ_CHECK(line->frames.size() <= 1, "%zu frames for one Ok", line->frames.size());
   FUZZ_CHECK(outcome.sent == (line->frames.size() == 1), "sent %d with %zu frames", outcome.sent,
              line->frames.size());
+  bool found = false;
+  NumberEntryValue(entry.c_str(), &found);
+  FUZZ_CHECK(found || !outcome.sent, "\"%s\" holds no number but was sent", entry.c_str());
+  FUZZ_CHECK(found || !outcome.message.empty(), "\"%s\": no number, and no word why",
+             entry.c_str());
   if (line->frames.empty()) return;
 
   const Bytes& sent = line->frames[0];

@@ -9,6 +9,7 @@
 #include "serial_devices.h"
 #include "shell/window_ratio.h"
 #include "shell/station_lifecycle.h"
+#include "window_hold.h"
 
 namespace onefortwo {
 
@@ -21,7 +22,7 @@ MainWindow::MainWindow(Station& station, Prompter& prompter, QWidget* parent)
 
   QMenu* file = menuBar()->addMenu("&File");
   connect(file->addAction("&Configure Serial Port"), &QAction::triggered, this,
-          &MainWindow::ConfigureSerialPort);
+          [this] { ConfigureSerialPort(); });
   connect(file->addAction("E&xit"), &QAction::triggered, this, &MainWindow::Exit);
   QMenu* view = menuBar()->addMenu("&View");
   connect(view->addAction("&Journal"), &QAction::triggered, this, &MainWindow::journalRequested);
@@ -36,13 +37,30 @@ void MainWindow::PlaceFrame(const QRect& frame) {
   resize(frame.size() - decoration);
 }
 
-void MainWindow::ConfigureSerialPort() {
-  SerialConfigWindow dialog(station_.link, FindSerialDevices(), this);
-  dialog.exec();
+void MainWindow::ConfigureSerialPort(std::function<void()> closed) {
+  if (serial_dialog_) {
+    serial_dialog_->raise();
+    serial_dialog_->activateWindow();
+    return;
+  }
+  auto* dialog = new SerialConfigWindow(station_.link, FindSerialDevices(), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  serial_dialog_ = dialog;
+  if (closed) connect(dialog, &QDialog::finished, this, [closed](int) { closed(); });
+  // Before the main window is shown (a port that did not open at the start) the dialog
+  // is the station's only window.
+  ShowOwned(dialog, isVisible() ? this : nullptr);
 }
 
 void MainWindow::Exit() {
-  if (ConfirmExit(station_, prompter_)) emit exitConfirmed();
+  if (exit_asked_) return;
+  exit_asked_ = true;
+  QPointer<MainWindow> self(this);
+  ConfirmExit(station_, prompter_, [self](bool ended) {
+    if (!self) return;
+    self->exit_asked_ = false;
+    if (ended) emit self->exitConfirmed();
+  });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -93,9 +111,11 @@ void MainWindow::KeepAspect() {
   if (allowed) resize(asked);
   if (!allowed || size() != asked) {
     if (size() != before) resize(before);
-    QMessageBox box(QMessageBox::Warning, "Yipes!", "MoveWindow failed", QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Warning, "Yipes!", "MoveWindow failed",
+                                QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    ShowOwned(box, this);
   }
   keeping_aspect_ = false;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 
 #include "diagram_view.h"
 #include "platform/prompter.h"
@@ -24,9 +27,12 @@ class MainWindow : public QMainWindow {
   // the window system has told its size).
   void PlaceFrame(const QRect& frame);
 
-  // File, Configure Serial Port: the modal serial configuration dialog.
-  void ConfigureSerialPort();
-  // File, Exit: asks "Exit 1:2 M&C?"; on Yes closes the port and emits exitConfirmed.
+  // File, Configure Serial Port: the serial configuration dialog, modal to the main
+  // window alone; returns at once. Chosen again while it is open, it raises it.
+  // `closed` (when given) runs once the dialog has closed, whichever way.
+  void ConfigureSerialPort(std::function<void()> closed = nullptr);
+  // File, Exit: asks "Exit 1:2 M&C?" and returns at once; on Yes closes the port and
+  // emits exitConfirmed. Asked again while the question is open, it asks nothing more.
   void Exit();
 
  signals:
@@ -50,6 +56,8 @@ class MainWindow : public QMainWindow {
   DiagramView* diagram_;
   bool aspect_check_posted_ = false;
   bool keeping_aspect_ = false;
+  bool exit_asked_ = false;  // the exit question is open
+  QPointer<QDialog> serial_dialog_;
 };
 
 }  // namespace onefortwo

@@ -50,10 +50,14 @@ void NumberEntryDialog::Ok() {
   const QByteArray text = field()->text().toLatin1();
   const NumberEntry::Outcome outcome = entry_.Ok(text.constData());
   if (!outcome.message.empty()) {
-    QMessageBox box(QMessageBox::Critical, "Problem", QString::fromLatin1(outcome.message.c_str()),
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    RunOwned(box, this);
+    // Owned by the dialog while it stays open for another try; by its panel when it ends.
+    QWidget* owner = outcome.close ? parentWidget() : this;
+    auto* box = new QMessageBox(QMessageBox::Critical, "Problem",
+                                QString::fromLatin1(outcome.message.c_str()), QMessageBox::Ok,
+                                owner);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    ShowOwned(box, owner);
   }
   if (outcome.close) accept();
 }

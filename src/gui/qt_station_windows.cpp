@@ -1,10 +1,10 @@
 #include "qt_station_windows.h"
 
-#include <QEventLoop>
 #include <QMessageBox>
 
 #include "number_entry_dialog.h"
 #include "shell/station.h"
+#include "window_hold.h"
 
 namespace onefortwo {
 
@@ -15,9 +15,11 @@ void QtStationWindows::SetPanel(int amp, AmpPanel* panel) {
 void QtStationWindows::ShowMessage(const char* text, const char* caption, MessageIcon icon) {
   const QMessageBox::Icon shown =
       icon == MessageIcon::error ? QMessageBox::Critical : QMessageBox::Warning;
-  QMessageBox box(shown, caption, text, QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  auto* box = new QMessageBox(shown, caption, text, QMessageBox::Ok);
+  box->setTextFormat(Qt::PlainText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  message_ = box;
+  ShowOwned(box, nullptr);
 }
 
 bool QtStationWindows::IsFaultDialogOpen(int amp) {
@@ -39,15 +41,11 @@ void QtStationWindows::OpenFaultDialog(int amp) {
   MakeFaultDialog(amp)->show();
 }
 
-void QtStationWindows::RunFaultDialog(int amp) {
+void QtStationWindows::OpenModalFaultDialog(int amp) {
   if (!Valid(amp) || station_ == nullptr || IsFaultDialogOpen(amp)) return;
   FaultDialogWindow* dialog = MakeFaultDialog(amp);
   if (panels_[amp]) panels_[amp]->HoldFor(dialog);
-  QEventLoop loop;
-  QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-  QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
   dialog->show();
-  loop.exec();
 }
 
 void QtStationWindows::UpdateFaultDialog(int amp, const char* fault_text) {

@@ -25,8 +25,10 @@ class QtStationWindows : public StationWindows, public PanelWindows {
   void SetDiagram(DiagramView* diagram) { diagram_ = diagram; }
   void SetPanel(int amp, AmpPanel* panel);
 
-  // A box with an OK button, no owner window.
+  // A box with an OK button, no owner window, modal to the whole station; returns at once.
   void ShowMessage(const char* text, const char* caption, MessageIcon icon) override;
+  // The message box ShowMessage put up last, while it is open; null otherwise.
+  QDialog* open_message() const { return message_; }
 
   // A fault dialog counts as open from its opening until it is closed, whichever way it
   // was opened.
@@ -45,9 +47,9 @@ class QtStationWindows : public StationWindows, public PanelWindows {
   void SetPanelText(int amp, int control_id, const char* text) override;
 
   void ShowPanel(int amp) override;
-  // Opens the fault dialog owned by the panel, holds the panel while it is open and returns
-  // when it is closed; the timer, the main window and the other panels go on meanwhile.
-  void RunFaultDialog(int amp) override;
+  // Opens the fault dialog owned by the panel and holds the panel while it is open; returns
+  // at once. The timer, the main window and the other panels go on.
+  void OpenModalFaultDialog(int amp) override;
   // Opens the number entry dialog owned by the panel and holds the panel while it is
   // open; returns at once.
   void OpenNumberEntry(int amp, int type) override;
@@ -67,6 +69,7 @@ class QtStationWindows : public StationWindows, public PanelWindows {
   QPointer<DiagramView> diagram_;
   std::array<QPointer<AmpPanel>, 3> panels_;
   std::array<QPointer<FaultDialogWindow>, 3> fault_dialogs_;
+  QPointer<QDialog> message_;
 };
 
 }  // namespace onefortwo

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "window_hold.h"
+
 namespace onefortwo {
 namespace {
 
@@ -57,11 +59,14 @@ void SerialConfigWindow::Ok() {
   texts.parity = TextOf(field(kParity));
   const SerialConfigDialog::Outcome outcome = config_.Ok(texts);
   if (!outcome.message.empty()) {
-    QMessageBox box(QMessageBox::Critical, QString::fromLocal8Bit(outcome.caption.c_str()),
-                    QString::fromLocal8Bit(outcome.message.c_str()), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    if (!outcome.detail.empty()) box.setInformativeText(QString::fromLocal8Bit(outcome.detail.c_str()));
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromLocal8Bit(outcome.caption.c_str()),
+                                QString::fromLocal8Bit(outcome.message.c_str()), QMessageBox::Ok,
+                                this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (!outcome.detail.empty())
+      box->setInformativeText(QString::fromLocal8Bit(outcome.detail.c_str()));
+    ShowOwned(box, this);
   }
   if (outcome.close) accept();
 }

@@ -56,7 +56,13 @@ void StationApplication::Start(const std::string& working_directory) {
   const bool port_open = StartStation(station_, working_directory);
 
   main_window_ = std::make_unique<MainWindow>(station_, prompter_);
-  qt_prompter_.SetOwner(main_window_.get());
+  // Questions and messages belong to the window that asked: the diagram's and the exit's
+  // to the main window, a panel's to that panel.
+  qt_prompter_.SetOwners([this](int owner) -> QWidget* {
+    if (owner >= 0 && owner < kAmpCount && panels_[static_cast<size_t>(owner)] != nullptr)
+      return panels_[static_cast<size_t>(owner)];
+    return main_window_.get();
+  });
   status_display_.Attach(main_window_->statusBar());
   FollowPort();
   windows_.SetDiagram(main_window_->diagram());
@@ -75,27 +81,37 @@ void StationApplication::Start(const std::string& working_directory) {
                    [] { QCoreApplication::exit(0); });
 
   // The whole available area of the screen (without panels and task bars) to begin with.
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  main_window_->PlaceFrame(screen);
+  screen_ = QGuiApplication::primaryScreen()->availableGeometry();
+  main_window_->PlaceFrame(screen_);
+  if (port_open) {
+    ShowStation();
+    return;
+  }
   // Without a port there is nothing to poll: the operator picks one before the station
-  // shows, and the timer is not running yet.
-  if (!port_open) main_window_->ConfigureSerialPort();
+  // shows, and the timer is not running yet. A message that says why the saved port was
+  // not opened is read first.
+  const auto configure = [this] { main_window_->ConfigureSerialPort([this] { ShowStation(); }); };
+  if (QDialog* message = windows_.open_message()) {
+    QObject::connect(message, &QDialog::finished, main_window_.get(), configure);
+  } else {
+    configure();
+  }
+}
+
+void StationApplication::ShowStation() {
+  if (shown_) return;
+  shown_ = true;
+  const QRect screen = screen_;
   main_window_->show();
 
   // The panels stand in a column at the left, A at the top, B and C under it; the main
   // window takes the rest of the area's width beside them, at the area's full height.
   for (int amp = 0; amp < kAmpCount; ++amp) {
     panels_[amp] = new AmpPanel(amp, station_.amps.amp_info[amp], main_window_.get());
-    // A panel's questions come in boxes owned by the panel, the diagram's by the main
-    // window.
-    panels_[amp]->SetCommand([this, amp](int control_id) {
-      qt_prompter_.SetOwner(panels_[amp]);
-      commands_.AmpPanelCommand(amp, control_id);
-      qt_prompter_.SetOwner(main_window_.get());
-    });
+    panels_[amp]->SetCommand(
+        [this, amp](int control_id) { commands_.AmpPanelCommand(amp, control_id); });
     windows_.SetPanel(amp, panels_[amp]);
   }
-  screen_ = screen;
   panels_[0]->move(screen.topLeft());
   panels_[0]->show();
   PlaceWindows();

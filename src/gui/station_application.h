@@ -66,12 +66,13 @@ class StationApplication {
 
   // Start-up in `working_directory` (where sdefault.txt is): starts the journal there
   // ("journal.sqlite"; one that cannot open says so in the status bar and is tried again
-  // later), reads the settings and opens
-  // the port, resets the amplifier records, creates the main window at the size of the
-  // screen's available area, runs the serial configuration dialog when the port did not
-  // open, shows the main window, stacks the three panels in a column at the left, places
-  // the main window beside them, hands the panels' presses and the diagram's clicks to the
-  // operator's commands and starts the timer.
+  // later), reads the settings and opens the port, resets the amplifier records, creates
+  // the main window at the size of the screen's available area, then shows the main
+  // window, stacks the three panels in a column at the left, places the main window
+  // beside them, hands the panels' presses and the diagram's clicks to the operator's
+  // commands and starts the timer. When the port did not open, the serial configuration
+  // dialog comes up first, and Start returns with it open: the station shows once it has
+  // closed. Nothing here waits in a nested event loop.
   void Start(const std::string& working_directory);
 
   // Starts in the present working directory and runs until the operator confirms the exit;
@@ -97,6 +98,9 @@ class StationApplication {
   // How long after the start the windows are laid out again when their frames change.
   static constexpr int kPlacementMs = 3000;
 
+  // Shows the main window, stacks the panels beside it and starts the timer: once the
+  // port is open, or the operator has closed the serial configuration dialog. Once only.
+  void ShowStation();
   // Stacks panels B and C under panel A and puts the main window beside them, from the
   // frames the windows have now.
   void PlaceWindows();
@@ -122,6 +126,7 @@ class StationApplication {
   TrendsWindow* trends_window_ = nullptr;    // owned by the main window
   std::array<AmpPanel*, kAmpCount> panels_ = {};  // owned by the main window
   QRect screen_;                                  // the screen's available area at the start
+  bool shown_ = false;
   QElapsedTimer started_;
   std::unique_ptr<FrameWatch> frame_watch_;
   QRect placed_popup_;  // panel A's frame and the main window's decoration when last placed

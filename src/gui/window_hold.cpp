@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <memory>
 
 namespace onefortwo {
@@ -65,18 +64,20 @@ bool WindowHold::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-int RunOwned(QDialog& dialog, QWidget* owner) {
-  if (owner == nullptr) return dialog.exec();
-  WindowHold hold(owner->window());
-  hold.HoldFor(&dialog);
-  dialog.setWindowModality(Qt::NonModal);
-  QEventLoop loop;
-  QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-  dialog.show();
-  dialog.raise();
-  dialog.activateWindow();
-  if (dialog.isVisible()) loop.exec();
-  return dialog.result();
+void ShowOwned(QDialog* dialog, QWidget* owner) {
+  if (owner == nullptr) {
+    dialog->setWindowModality(Qt::ApplicationModal);
+  } else {
+    // The hold goes with the dialog: it is released when the dialog closes, and deleted
+    // with it.
+    auto* hold = new WindowHold(owner->window());
+    hold->setParent(dialog);
+    hold->HoldFor(dialog);
+    dialog->setWindowModality(Qt::NonModal);
+  }
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
 }
 
 }  // namespace onefortwo

@@ -28,9 +28,10 @@ class WindowHold : public QObject {
   int holds_ = 0;
 };
 
-// Runs `dialog` (a question or a message box whose parent is `owner`) modal to `owner`'s
-// window alone and returns its result once the operator has answered; the poll timer and
-// every other window go on meanwhile. Without an owner it is modal to the whole station.
-int RunOwned(QDialog& dialog, QWidget* owner);
+// Shows `dialog` (a question, a message box or a dialog whose parent is `owner`) modal to
+// `owner`'s window alone and returns at once; the poll timer and every other window go
+// on, and the operator's answer comes through the dialog's signals. Without an owner it is
+// modal to the whole station. The hold ends when the dialog is closed or destroyed.
+void ShowOwned(QDialog* dialog, QWidget* owner);
 
 }  // namespace onefortwo

@@ -86,7 +86,12 @@ EventEntry FaultResetEntry(int amp) {
 }
 
 EventEntry CommandEntry(const CommandEvent& command) {
-  std::string text = (command.sent ? "Sent \"" : "Not sent (no open port): \"") + command.text + "\"";
+  std::string text =
+      command.sent ? "Sent \""
+                   : "Not sent (" + (command.reason.empty() ? std::string("no open port")
+                                                             : command.reason) +
+                         "): \"";
+  text += command.text + "\"";
   if (!command.question.empty()) text += " after \"" + command.question + "\"";
   return Entry(DeviceName(command.device), "command", text);
 }

@@ -89,7 +89,13 @@ TEST(DiagramHitTest, BelowOnePixelOfRangeOnlyTheModeTextAnswers) {
 
 class MouseCommandTest : public OperatorTest {
  protected:
-  MouseCommandTest() { station.layout = LayoutFor(520, 380); }
+  MouseCommandTest() {
+    station.layout = LayoutFor(520, 380);
+    // The controller has answered: its switches and mode may be commanded.
+    line->Feed(ControllerReplyFrame(0x43, 0x44));
+    Tick();
+    Sent();
+  }
 };
 
 TEST_F(MouseCommandTest, SwitchAndModeCommandsAfterConfirm) {
@@ -145,9 +151,9 @@ TEST_F(MouseCommandTest, AmplifierClickRaisesItsPanelAndItsFaultDialog) {
   EXPECT_EQ(std::vector<std::string>({"show 1"}), panels.Take());
 
   station.amps.amp_info[2].status = amp_fault;
-  panels.while_fault_dialog = [this](int amp) { windows.fault_open[amp] = true; };
+  panels.on_fault_dialog = [this](int amp) { windows.fault_open[amp] = true; };
   commands.MainWindowMouseClick(264, 336);
-  EXPECT_EQ(std::vector<std::string>({"show 2", "run fault 2"}), panels.Take());
+  EXPECT_EQ(std::vector<std::string>({"show 2", "modal fault 2"}), panels.Take());
   // Opened from the diagram it does not arm the alarm.
   EXPECT_EQ(0, station.amps.audio_enabled[2]);
 
@@ -162,11 +168,11 @@ TEST_F(MouseCommandTest, AmplifierClickRaisesItsPanelAndItsFaultDialog) {
 // and never faults.
 TEST_F(MouseCommandTest, ClicksAnywhereAtAnySize) {
   struct AlwaysNo : Prompter {
-    bool AskYesNo(const char*, const char*) override {
+    void AskYesNo(int, const char*, const char*, Answer answered) override {
       ++asked;
-      return false;
+      answered(false);
     }
-    void Tell(const char*, const char*) override { ++asked; }
+    void Tell(int, const char*, const char*) override { ++asked; }
     int asked = 0;
   } no;
   OperatorCommands clicks(station, no, windows, panels);

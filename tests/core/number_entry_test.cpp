@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "support/operator_fixture.h"
+#include "support/recording_events.h"
 
 namespace onefortwo {
 namespace {
@@ -97,9 +99,8 @@ TEST_F(NumberEntryTest, OkSendsTheEntryInThePresentUnit) {
       {"constant power in watts", 0, 106, power_watts, true, "500", "G0500"},
       {"constant power in dBm", 1, 106, power_dbm, true, "57.25", "F27.3"},
       {"attenuation", 2, 107, power_dbm, false, "10", "K10.0"},
-      {"empty entry is 0", 0, 106, power_watts, false, "", "E0000"},
-      {"text is 0", 0, 106, power_watts, false, "abc", "E0000"},
       {"number then text", 0, 106, power_watts, false, "25W", "E0025"},
+      {"number then unit", 0, 106, power_watts, false, "12.5W", "E0013"},
       {"blanks and sign", 0, 107, power_watts, false, "  -2.46", "K-2.5"},
       {"negative watts", 1, 106, power_watts, false, "-5", "E-005"},
       {"negative constant level is the power shown", 2, 106, power_watts, true, "-1", "G1000"},
@@ -112,8 +113,6 @@ TEST_F(NumberEntryTest, OkSendsTheEntryInThePresentUnit) {
       {"not a number", 0, 106, power_dbm, false, "nan", nullptr},
       {"not a number in constant power", 1, 106, power_watts, true, "nan", nullptr},
       {"infinite attenuation", 1, 107, power_watts, false, "inf", nullptr},
-      {"two signs are no number", 0, 107, power_watts, false, "--500", "K 0.0"},
-      {"plus minus is no number", 1, 106, power_watts, false, "+-500", "E0000"},
   };
   for (const auto& c : cases) {
     station.power_format = power_watts;
@@ -132,13 +131,121 @@ TEST_F(NumberEntryTest, OkSendsTheEntryInThePresentUnit) {
   }
 }
 
-// Title and prompt follow the mode at opening; the command follows the mode at Ok.
-TEST_F(NumberEntryTest, ConstantModeIsReadAgainAtOk) {
-  NumberEntry entry(station, 0, 106);
-  EXPECT_EQ("Adjust HPA-A Output Power", entry.title());
+// An entry with no number in it sends nothing, whatever the kind: an empty attenuation
+// entry would otherwise go out as K 0.0, full drive. The dialog stays open and says so.
+TEST_F(NumberEntryTest, AnEntryWithNoNumberSendsNothingAndStaysOpen) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"", "The entry is empty: type a number. Nothing was sent."},
+      {"abc", "\"abc\" is not a number. Nothing was sent."},
+      {"----", "\"----\" is not a number. Nothing was sent."},
+      {".", "\".\" is not a number. Nothing was sent."},
+      {"-", "\"-\" is not a number. Nothing was sent."},
+      {"   ", "\"   \" is not a number. Nothing was sent."},
+      {"--500", "\"--500\" is not a number. Nothing was sent."},
+      {"+-500", "\"+-500\" is not a number. Nothing was sent."},
+  };
+  for (const int type : {kPowerOutText, kAttenuationText}) {
+    for (const bool constant : {false, true}) {
+      SetConstantMode(0, constant);
+      for (const auto& c : cases) {
+        NumberEntry entry(station, 0, type);
+        const NumberEntry::Outcome outcome = entry.Ok(c.text);
+        EXPECT_FALSE(outcome.close) << c.text;
+        EXPECT_FALSE(outcome.sent) << c.text;
+        EXPECT_EQ(c.message, outcome.message) << type << " " << constant;
+      }
+    }
+  }
+  EXPECT_TRUE(Sent().empty());
+}
+
+// The output-power entry is for the command of the mode it opened under: when the
+// amplifier changes constant-power mode before Ok, nothing is sent, the dialog ends and
+// says which command it would have been, and the journal hears of it.
+TEST_F(NumberEntryTest, AModeChangeWhileOpenSendsNothing) {
+  RecordingEvents heard;
+  station.events.Add(&heard);
+  const struct {
+    bool opened_constant;
+    const char* message;
+    const char* event;
+  } cases[] = {
+      {false,
+       "Nothing was sent: amplifier A switched constant-power mode on while the entry was "
+       "open. It would have sent \"E0800\" (output power). Open the entry again.",
+       "command A E0800 not sent (Adjust HPA-A Output Power: 800 (Watts)): amplifier A "
+       "switched constant-power mode on while the entry was open"},
+      {true,
+       "Nothing was sent: amplifier A switched constant-power mode off while the entry was "
+       "open. It would have sent \"G0800\" (constant power). Open the entry again.",
+       "command A G0800 not sent (Adjust HPA-A Constant Power: 800 (Watts)): amplifier A "
+       "switched constant-power mode off while the entry was open"},
+  };
+  for (const auto& c : cases) {
+    SetConstantMode(0, c.opened_constant);
+    NumberEntry entry(station, 0, kPowerOutText);
+    SetConstantMode(0, !c.opened_constant);
+    heard.Take();
+    const NumberEntry::Outcome outcome = entry.Ok("800");
+    EXPECT_TRUE(outcome.close);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(c.message, outcome.message);
+    EXPECT_EQ(std::vector<std::string>({c.event}), heard.Take());
+    EXPECT_TRUE(Sent().empty());
+  }
+  // The attenuation entry does not depend on the mode.
+  NumberEntry attenuation(station, 0, kAttenuationText);
   SetConstantMode(0, true);
-  entry.Ok("800");
-  EXPECT_EQ(std::vector<Bytes>({CommandFrame(65, "G0800")}), Sent());
+  EXPECT_TRUE(attenuation.Ok("3").sent);
+  station.events.Remove(&heard);
+}
+
+// An entry opened while one opening of the port was in use sends nothing at Ok during
+// another: the operator chose another port, or the port was lost and opened anew.
+TEST_F(NumberEntryTest, APortChangeWhileOpenSendsNothing) {
+  RecordingEvents heard;
+  station.events.Add(&heard);
+  const std::function<void()> changes[] = {
+      [this] { station.link.InitSerial(); },  // the serial dialog's Ok, same name
+      [this] {
+        station.link.LosePort("the device hung up");
+        station.link.Reopen();
+      },
+  };
+  for (const auto& change : changes) {
+    NumberEntry entry(station, 1, kAttenuationText);
+    change();
+    ASSERT_TRUE(station.link.PortOpen());
+    heard.Take();
+    const NumberEntry::Outcome outcome = entry.Ok("6");
+    EXPECT_TRUE(outcome.close);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(
+        "Nothing was sent: the port changed while the question was open. It would have sent "
+        "\"K 6.0\" (attenuation). Open the entry again.",
+        outcome.message);
+    EXPECT_EQ(std::vector<std::string>({"command B K 6.0 not sent (Adjust HPA-B Attenuation: 6 "
+                                        "(dB)): the port changed while the question was open"}),
+              heard.Take());
+    EXPECT_TRUE(Sent().empty());
+    // A dialog opened on the new port sends.
+    EXPECT_TRUE(NumberEntry(station, 1, kAttenuationText).Ok("6").sent);
+    Sent();
+  }
+  station.events.Remove(&heard);
+}
+
+TEST_F(NumberEntryTest, OkAfterTheStationBeganToEndSendsNothing) {
+  NumberEntry entry(station, 0, kAttenuationText);
+  station.ending = true;
+  const NumberEntry::Outcome outcome = entry.Ok("3");
+  EXPECT_TRUE(outcome.close);
+  EXPECT_FALSE(outcome.sent);
+  EXPECT_TRUE(outcome.message.empty());
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(NumberEntryTest, DialogsOfTwoPanelsEachReachTheirOwnAmplifier) {

@@ -33,12 +33,6 @@ AmpReply OverTemperature() {
   return reply;
 }
 
-// The controller's status reply: S1 (bit 0 automatic, bit 1 switch 1 in A, bit 4 local)
-// and S4 (bit 2 switch 2 in A).
-Bytes ControllerReplyFrame(uint8_t s1, uint8_t s4) {
-  return AckFrame(64, std::string("1") + static_cast<char>(s1) + "\x40\x40" + static_cast<char>(s4));
-}
-
 class StationEventsTest : public OperatorTest {
  protected:
   StationEventsTest() {
@@ -165,7 +159,7 @@ TEST_F(StationEventsTest, ACommandWithThePortClosedIsToldAsNotSentAndTheOperator
   prompter.Take();
   prompter.answers = {true};
   commands.AmpPanelCommand(0, kStateButton);
-  EXPECT_EQ(Events({"command A @ not sent (Turn High Voltage ON?)"}), heard.Take());
+  EXPECT_EQ(Events({"command A @ not sent (Turn High Voltage ON?): no open port"}), heard.Take());
   EXPECT_EQ(Events({"Confirm: Turn High Voltage ON?",
                     "told Problem: Nothing was sent: the port is not open."}),
             prompter.Take());

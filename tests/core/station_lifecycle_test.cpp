@@ -68,13 +68,37 @@ class ConfirmExitTest : public StationTest {
 };
 
 TEST_F(ConfirmExitTest, NoKeepsThePortOpenAndYesClosesIt) {
-  prompter.answers = {false, true};
-  EXPECT_FALSE(ConfirmExit(station, prompter));
+  int exits = 0;
+  const auto exit = [&exits](bool ended) { exits += ended ? 1 : 0; };
+  ConfirmExit(station, prompter, exit);
+  EXPECT_EQ((std::vector<int>{kMainWindowOwner}), prompter.owners);
+  // The question is open and the station goes on until it is answered.
+  Tick();
   EXPECT_TRUE(station.link.PortOpen());
-  EXPECT_TRUE(ConfirmExit(station, prompter));
+  prompter.Answer(0, false);
+  EXPECT_TRUE(station.link.PortOpen());
+  EXPECT_FALSE(station.ending);
+  EXPECT_EQ(0, exits);
+
+  ConfirmExit(station, prompter, exit);
+  prompter.Answer(0, true);
   EXPECT_FALSE(station.link.PortOpen());
+  EXPECT_TRUE(station.ending);
+  EXPECT_EQ(1, exits);
   EXPECT_EQ((std::vector<std::string>{"Confirm: Exit 1:2 M&C?", "Confirm: Exit 1:2 M&C?"}),
-            prompter.asked);
+            prompter.Take());
+}
+
+// Two exit questions open at once (the menu and the window's close box): the second Yes
+// finds the station ended already and neither ends it again nor exits twice.
+TEST_F(ConfirmExitTest, ASecondYesAfterTheEndDoesNothing) {
+  int exits = 0;
+  const auto exit = [&exits](bool ended) { exits += ended ? 1 : 0; };
+  ConfirmExit(station, prompter, exit);
+  ConfirmExit(station, prompter, exit);
+  prompter.Answer(0, true);
+  prompter.Answer(0, true);
+  EXPECT_EQ(1, exits);
 }
 
 }  // namespace

@@ -261,10 +261,10 @@ class AmpPanelTest : public QObject {
         << 0 << 106 << int(power_dbw) << true << "Adjust HPA-A Constant Power"
         << "(dBW)"
         << "29.5" << int(Qt::Key_Return) << "F29.5";
-    QTest::newRow("empty entry") << 0 << 106 << int(power_watts) << false
-                                 << "Adjust HPA-A Output Power"
-                                 << "(Watts)"
-                                 << "" << int(Qt::Key_Return) << "E0000";
+    QTest::newRow("number then unit") << 0 << 106 << int(power_watts) << false
+                                      << "Adjust HPA-A Output Power"
+                                      << "(Watts)"
+                                      << "12.5W" << int(Qt::Key_Return) << "E0013";
     QTest::newRow("attenuation") << 1 << 107 << int(power_dbw) << false
                                  << "Adjust HPA-B Attenuation"
                                  << "(dB)"

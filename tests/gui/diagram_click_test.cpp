@@ -21,6 +21,11 @@ struct ClickStation : GuiStation {
     window.resize(window.size() + QSize(520, 380) - window.diagram()->size());
     Settle();
     window.diagram()->repaint();
+    // The controller has answered (manual, local, both switches in A): its switches and
+    // mode may be commanded.
+    line->Feed(ControllerReplyFrame(0x52, 0x44));
+    Tick();
+    line->ClearWritten();
   }
   void Click(int x, int y) {
     QTest::mouseClick(app.main_window().diagram(), Qt::LeftButton, {}, {x, y});
@@ -151,8 +156,10 @@ class DiagramClickTest : public QObject {
       s.Click(s.station().layout.hxb, s.station().layout.hyb);
       dialog->button(FaultDialogWindow::kClose)->click();
     });
+    // The click opens the dialog and returns at once; the dialog is worked meanwhile.
     s.Click(s.station().layout.hxb, s.station().layout.hyb);
-    QVERIFY(ran);
+    QVERIFY(s.app.windows().IsFaultDialogOpen(1));
+    QTRY_VERIFY(ran);
     QVERIFY(!s.app.windows().IsFaultDialogOpen(1));
     QVERIFY(!s.app.panel(1).held());
     QCOMPARE(s.Sent(), QStringList());

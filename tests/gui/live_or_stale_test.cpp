@@ -108,7 +108,7 @@ class LiveOrStaleTest : public QObject {
     });
     s.line->ClearWritten();
     QTest::mouseClick(s.app.panel(1).button(kStateButton), Qt::LeftButton);
-    QCOMPARE(asked, QString("Turn High Voltage OFF?"));
+    QTRY_COMPARE(asked, QString("Turn High Voltage OFF?"));
     QVERIFY(!application_modal);
     QVERIFY(acknowledged);
     QVERIFY(!second_box);
@@ -131,7 +131,7 @@ class LiveOrStaleTest : public QObject {
     s.line->ClearWritten();
     dialog->field()->setText("nan");
     dialog->button(NumberEntryDialog::kOk)->click();
-    QCOMPARE(said, QString("Problem: \"nan\" cannot be sent: it is not a number the amplifier's "
+    QTRY_COMPARE(said, QString("Problem: \"nan\" cannot be sent: it is not a number the amplifier's "
                            "commands can carry. Nothing was sent."));
     BoxStation::Settle();
     QVERIFY(panel.findChild<NumberEntryDialog*>() == dialog && dialog->isVisible());

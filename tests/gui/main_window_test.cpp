@@ -145,7 +145,7 @@ class MainWindowTest : public QObject {
     Fixture f;
     f.window.setMinimumWidth(650);
     QString title, text;
-    WhenModal<QMessageBox>([&](QMessageBox* box) {
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
       title = box->windowTitle();
       text = box->text();
       box->accept();

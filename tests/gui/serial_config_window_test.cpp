@@ -28,14 +28,13 @@ void Configure(GuiStation& s, std::function<void(SerialConfigWindow*)> handle) {
     for (QAction* action : popup->menu()->actions())
       if (action->text() == "&Configure Serial Port") configure = action;
   QVERIFY(configure != nullptr);
-  bool worked = false;
-  WhenModal<SerialConfigWindow>([&](SerialConfigWindow* dialog) {
-    worked = true;
-    handle(dialog);
-    if (dialog->isVisible()) dialog->button(SerialConfigWindow::kCancel)->click();
-  });
   configure->trigger();
-  QVERIFY(worked);
+  // The dialog is up when the menu command returns: nothing waits for it.
+  auto* dialog = s.app.main_window().findChild<SerialConfigWindow*>();
+  QVERIFY(dialog != nullptr && dialog->isVisible());
+  handle(dialog);
+  if (dialog->isVisible()) dialog->button(SerialConfigWindow::kCancel)->click();
+  GuiStation::Settle();
 }
 
 }  // namespace
@@ -116,13 +115,14 @@ class SerialConfigWindowTest : public QObject {
       dialog->field(SerialConfigWindow::kPort)->setEditText(port);
       dialog->field(SerialConfigWindow::kBaud)->setEditText(baud);
       dialog->field(SerialConfigWindow::kParity)->setEditText(parity);
-      WhenModal<QMessageBox>([&](QMessageBox* box) {
+      dialog->button(ok ? SerialConfigWindow::kOk : SerialConfigWindow::kCancel)->click();
+      // A refusal is told in a box owned by the dialog, shown without waiting.
+      for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
+        if (!box->isVisible()) continue;
         QCOMPARE(box->icon(), QMessageBox::Critical);
-        QCOMPARE(box->parentWidget(), dialog);
         shown << box->windowTitle() + ": " + box->text();
         box->accept();
-      });
-      dialog->button(ok ? SerialConfigWindow::kOk : SerialConfigWindow::kCancel)->click();
+      }
       open_after = dialog->isVisible();
     });
     QCOMPARE(shown, boxes);

@@ -86,7 +86,10 @@ class StationApplicationTest : public QObject {
       });
     });
     app.main_window().Exit();
+    // Asked again while open, it asks nothing more.
+    app.main_window().Exit();
 
+    QTRY_VERIFY_WITH_TIMEOUT(ticks_under_box >= 0, 5000);
     QCOMPARE(title, QString("Confirm"));
     QCOMPARE(text, QString("Exit 1:2 M&C?"));
     QVERIFY2(ticks_under_box >= 5, qPrintable(QString("%1 ticks").arg(ticks_under_box)));
@@ -168,29 +171,27 @@ class StationApplicationTest : public QObject {
     StationApplication& app = rig.app;
     TempDir& dir = rig.dir;
 
-    bool timer_ran = true, main_shown = true;
     QStringList boxes;
-    WhenModal<SerialConfigWindow>([&](SerialConfigWindow* dialog) {
-      timer_ran = app.timer().isActive();
-      main_shown = app.main_window().isVisible();
-      QComboBox* port = dialog->field(SerialConfigWindow::kPort);
-      QCOMPARE(port->currentText(), QString("COM2"));
-      QPushButton* ok = dialog->button(SerialConfigWindow::kOk);
-      const auto say = [&](QMessageBox* box) {
-        boxes << box->windowTitle() + ": " + box->text();
-        box->accept();
-      };
-      port->setEditText("COM9");
-      WhenModal<QMessageBox>(say);
-      ok->click();  // the box comes and goes inside
-      QVERIFY(dialog->isVisible());
-      port->setEditText("COM5");
-      ok->click();
-    });
     app.Start(dir.path());
+    // Start returns with the dialog up, modal to the whole station, before the station
+    // shows and before the timer runs.
+    auto* dialog = qobject_cast<SerialConfigWindow*>(QApplication::activeModalWidget());
+    QVERIFY(dialog != nullptr);
+    QVERIFY(!app.timer().isActive());
+    QVERIFY(!app.main_window().isVisible());
+    QComboBox* port = dialog->field(SerialConfigWindow::kPort);
+    QCOMPARE(port->currentText(), QString("COM2"));
+    QPushButton* ok = dialog->button(SerialConfigWindow::kOk);
+    port->setEditText("COM9");
+    ok->click();
+    for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
+      boxes << box->windowTitle() + ": " + box->text();
+      box->accept();
+    }
+    QVERIFY(dialog->isVisible());
+    port->setEditText("COM5");
+    ok->click();
 
-    QVERIFY(!timer_ran);
-    QVERIFY(!main_shown);
     QCOMPARE(boxes, QStringList{"Problem: Can't open Com Port COM9."});
     QVERIFY(app.station().link.PortOpen());
     QCOMPARE(dir.Read("sdefault.txt"), std::string("COM5 9600 N 8 1"));

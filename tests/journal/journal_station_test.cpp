@@ -197,7 +197,9 @@ TEST(JournalOfAStationRun, StartPortLostRestoredAndExit) {
   ASSERT_TRUE(station.link.PortOpen());
   ScriptedPrompter prompter;
   prompter.answers = {true};
-  ASSERT_TRUE(ConfirmExit(station, prompter));
+  bool exited = false;
+  ConfirmExit(station, prompter, [&exited](bool ended) { exited = ended; });
+  ASSERT_TRUE(exited);
   station.events.Remove(&recorder);
   recorder.Flush();
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/fake_serial_device.h"
+
 namespace onefortwo {
 
 // The text of an amplifier's status reply: "?", two state bytes, two fault bytes, then
@@ -30,5 +32,11 @@ struct AmpReply {
     return text;
   }
 };
+
+// The controller's status reply frame: S1 (bit 0 automatic, bit 1 switch 1 in A, bit 4
+// local) and S4 (bit 2 switch 2 in A).
+inline Bytes ControllerReplyFrame(uint8_t s1, uint8_t s4) {
+  return AckFrame(64, std::string("1") + static_cast<char>(s1) + "\x40\x40" + static_cast<char>(s4));
+}
 
 }  // namespace onefortwo

@@ -6,9 +6,9 @@ void FakePanelWindows::ShowPanel(int amp) {
   log.push_back("show " + std::to_string(amp));
 }
 
-void FakePanelWindows::RunFaultDialog(int amp) {
-  log.push_back("run fault " + std::to_string(amp));
-  if (while_fault_dialog) while_fault_dialog(amp);
+void FakePanelWindows::OpenModalFaultDialog(int amp) {
+  log.push_back("modal fault " + std::to_string(amp));
+  if (on_fault_dialog) on_fault_dialog(amp);
 }
 
 void FakePanelWindows::OpenNumberEntry(int amp, int type) {

@@ -75,7 +75,8 @@ void RecordingEvents::ControllerChanged(const ControllerChange& change) {
 }
 void RecordingEvents::CommandSent(const CommandEvent& command) {
   log.push_back(std::string("command ") + DeviceName(command.device) + " " + command.text +
-                (command.sent ? " sent" : " not sent") + " (" + command.question + ")");
+                (command.sent ? " sent" : " not sent") + " (" + command.question + ")" +
+                (command.reason.empty() ? "" : ": " + command.reason));
 }
 void RecordingEvents::PowerUnitChanged(power_enum unit) {
   log.push_back(std::string("power unit ") + power_unit_name[unit]);

@@ -56,6 +56,9 @@ struct CommandEvent {
   // dialog and entry that led to the command ("Adjust HPA-A Output Power: 60 (dBm)").
   std::string question;
   bool sent;             // false when no frame reached an open port
+  // Why it was not sent ("no open port", "the port changed while the question was
+  // open"); empty when it was.
+  std::string reason;
 };
 
 // What happened at the station, told once as it happens. Every call comes on the

@@ -36,8 +36,20 @@ bool Station::Command(int device, const char* text, const std::string& question)
   command.text = text;
   command.question = question;
   command.sent = sent;
+  if (!sent) command.reason = link.PortOpen() ? "the port did not take it" : "no open port";
   events.CommandSent(command);
   return sent;
+}
+
+void Station::Withhold(int device, const char* text, const std::string& question,
+                       const std::string& reason) {
+  CommandEvent command;
+  command.device = device;
+  command.text = text != nullptr ? text : "";
+  command.question = question;
+  command.sent = false;
+  command.reason = reason;
+  events.CommandSent(command);
 }
 
 bool Station::SendToAmp(int amp, const char* text, const std::string& question) {

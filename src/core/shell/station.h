@@ -34,6 +34,11 @@ enum PanelControl {
   kCurrentText = 111,
 };
 
+// Why a confirmed question or entry sends nothing when the port it was asked under has been
+// replaced (another port chosen, the port lost and opened anew) before the answer. The
+// operator reads "Nothing was sent: " and this.
+constexpr const char* kPortChanged = "the port changed while the question was open";
+
 // A lost port is opened anew this often (ms) until it opens.
 constexpr double kReopenIntervalMs = 2000;
 
@@ -83,12 +88,20 @@ class Station {
   // A..C) at once and tells CommandSent with `question`, what the operator confirmed.
   // Returns whether a frame reached an open port.
   bool Command(int device, const char* text, const std::string& question);
+  // An operator's command that was confirmed but is not sent, for `reason` (the port it was
+  // asked under has been replaced, ...): tells CommandSent with sent false and the reason.
+  void Withhold(int device, const char* text, const std::string& question,
+                const std::string& reason);
   // Sends `text` to amplifier `amp` (0..2) as Command does.
   bool SendToAmp(int amp, const char* text, const std::string& question = std::string());
 
   // Whether each device (0 controller, 1..3 amplifiers) is in contact: it has answered a
   // status query since the port opened and not missed three in a row since.
   bool contact[kDeviceCount] = {};
+
+  // Set once the station has begun to end (a confirmed exit, a signal): from then on a
+  // question answered or an entry confirmed sends nothing.
+  bool ending = false;
 
   // The windows the station makes its requests of.
   StationWindows& windows() { return windows_; }

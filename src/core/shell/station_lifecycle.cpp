@@ -38,11 +38,20 @@ bool StartStation(Station& station, const std::string& working_directory) {
   return station.link.PortOpen();
 }
 
-bool ConfirmExit(Station& station, Prompter& prompter) {
-  if (!prompter.AskYesNo("Exit 1:2 M&C?", "Confirm")) return false;
+void EndStation(Station& station) {
+  if (station.ending) return;
+  station.ending = true;
   station.link.ClosePort("the station ends");
   station.events.StationEnded();
-  return true;
+}
+
+void ConfirmExit(Station& station, Prompter& prompter, std::function<void(bool ended)> answered) {
+  prompter.AskYesNo(kMainWindowOwner, "Exit 1:2 M&C?", "Confirm",
+                    [&station, answered](bool yes) {
+                      const bool ends = yes && !station.ending;
+                      if (ends) EndStation(station);
+                      if (answered) answered(ends);
+                    });
 }
 
 }  // namespace onefortwo

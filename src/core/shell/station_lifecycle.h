@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/prompter.h"
@@ -22,9 +23,15 @@ const char* MainWindowTitle(bool simulated);
 // whose port name cannot be used opens no port and says why in a message box first.
 bool StartStation(Station& station, const std::string& working_directory);
 
+// Ends the station: from now on nothing more is sent, the port is closed and StationEnded
+// is told. Once only; later calls do nothing.
+void EndStation(Station& station);
+
 // The exit command, from File, Exit or from closing the main window: asks
-// "Exit 1:2 M&C?" captioned "Confirm". On Yes the port is closed and the result is true:
-// the program then ends. On No nothing changes and polling goes on.
-bool ConfirmExit(Station& station, Prompter& prompter);
+// "Exit 1:2 M&C?" captioned "Confirm", owned by the main window, and returns at once. On
+// Yes the station ends (EndStation) and `answered(true)` is called: the program then ends.
+// On No nothing changes, polling goes on, and `answered(false)` is called. A Yes that
+// finds the station ending already does nothing more and answers false.
+void ConfirmExit(Station& station, Prompter& prompter, std::function<void(bool ended)> answered);
 
 }  // namespace onefortwo

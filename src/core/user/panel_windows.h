@@ -14,10 +14,10 @@ class PanelWindows {
   // creates it first when it no longer exists.
   virtual void ShowPanel(int amp) = 0;
 
-  // Opens amplifier `amp`'s fault dialog modal, owned by its panel, and returns when the
-  // operator has closed it. The poll timer keeps running meanwhile, and while it is open
-  // StationWindows::IsFaultDialogOpen(amp) is true.
-  virtual void RunFaultDialog(int amp) = 0;
+  // Opens amplifier `amp`'s fault dialog modal to its panel alone and returns at once.
+  // While it is open StationWindows::IsFaultDialogOpen(amp) is true; the poll timer and
+  // every other window go on.
+  virtual void OpenModalFaultDialog(int amp) = 0;
 
   // Opens the number entry dialog of panel `amp` for entry kind `type` (106 output power,
   // 107 attenuation), modal to that panel only. The dialog keeps its amplifier and kind
