@@ -102,6 +102,8 @@ void RunNumberEntry(const uint8_t* data, size_t size) {
   FUZZ_CHECK(found || !outcome.sent, "\"%s\" holds no number but was sent", entry.c_str());
   FUZZ_CHECK(found || !outcome.message.empty(), "\"%s\": no number, and no word why",
              entry.c_str());
+  FUZZ_CHECK(entry.substr(0, kNumberEntryMaxLength).find(',') == std::string::npos || !outcome.sent,
+             "\"%s\" holds a comma but was sent", entry.c_str());
   if (line->frames.empty()) return;
 
   const Bytes& sent = line->frames[0];

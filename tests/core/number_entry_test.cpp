@@ -131,7 +131,7 @@ TEST_F(NumberEntryTest, OkSendsTheEntryInThePresentUnit) {
   }
 }
 
-// An entry with no number in it sends nothing, whatever the kind: an empty attenuation
+// An entry with no number in it, or a comma, sends nothing, whatever the kind: an empty attenuation
 // entry would otherwise go out as K 0.0, full drive. The dialog stays open and says so.
 TEST_F(NumberEntryTest, AnEntryWithNoNumberSendsNothingAndStaysOpen) {
   const struct {
@@ -146,6 +146,12 @@ TEST_F(NumberEntryTest, AnEntryWithNoNumberSendsNothingAndStaysOpen) {
       {"   ", "\"   \" is not a number. Nothing was sent."},
       {"--500", "\"--500\" is not a number. Nothing was sent."},
       {"+-500", "\"+-500\" is not a number. Nothing was sent."},
+      // A decimal comma is never cut off: "0,5" is not 0, "3,000" not 3.
+      {"0,5", "\"0,5\" holds a comma. Use a point for decimals, for example 0.5. Nothing was sent."},
+      {"12,5", "\"12,5\" holds a comma. Use a point for decimals, for example 0.5. Nothing was sent."},
+      {"3,000", "\"3,000\" holds a comma. Use a point for decimals, for example 0.5. Nothing was sent."},
+      {",", "\",\" holds a comma. Use a point for decimals, for example 0.5. Nothing was sent."},
+      {"12.5W,", "\"12.5W,\" holds a comma. Use a point for decimals, for example 0.5. Nothing was sent."},
   };
   for (const int type : {kPowerOutText, kAttenuationText}) {
     for (const bool constant : {false, true}) {

@@ -63,6 +63,14 @@ NumberEntry::Outcome NumberEntry::Ok(const char* text) {
   const double value = NumberEntryValue(text, &found);
   char field[kNumberEntryMaxLength + 1] = {};
   if (text != nullptr) std::strncpy(field, text, kNumberEntryMaxLength);
+  if (std::strchr(field, ',') != nullptr) {
+    // A decimal comma would end the number ("0,5" read as 0, full drive for the
+    // attenuation), and "3,000" is three to some and three thousand to others.
+    outcome.message = std::string("\"") + field +
+                      "\" holds a comma. Use a point for decimals, for example 0.5. Nothing was "
+                      "sent.";
+    return outcome;
+  }
   if (!found) {
     // No number is no command: an empty or mistyped entry would otherwise send 0 (full
     // drive for the attenuation).

@@ -49,8 +49,9 @@ class NumberEntry {
   // for output power constant power on at the value when the amplifier was in
   // constant-power mode at opening, else the output power; for attenuation the
   // attenuation. The dialog ends once the command has gone out. Nothing is sent:
-  // - when the text holds no number ("", "abc", "----", ".", "-") or one the amplifier's
-  //   commands cannot carry (not finite, too large): the dialog stays open and says why;
+  // - when the text holds no number ("", "abc", "----", ".", "-"), a comma anywhere ("0,5",
+  //   "3,000": never cut off at the comma), or a number the amplifier's commands cannot
+  //   carry (not finite, too large): the dialog stays open and says why;
   // - when the amplifier changed constant-power mode since the opening (the entry was
   //   for the other command), or the port in use has been replaced since (another port
   //   chosen, the port lost and opened anew): the dialog ends, says which command it
