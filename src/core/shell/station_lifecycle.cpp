@@ -40,9 +40,13 @@ bool StartStation(Station& station, const std::string& working_directory) {
 
 bool ConfirmExit(Station& station, Prompter& prompter) {
   if (!prompter.AskYesNo("Exit 1:2 M&C?", "Confirm")) return false;
+  EndStation(station);
+  return true;
+}
+
+void EndStation(Station& station) {
   station.link.ClosePort("the station ends");
   station.events.StationEnded();
-  return true;
 }
 
 }  // namespace onefortwo

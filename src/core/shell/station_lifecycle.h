@@ -27,4 +27,9 @@ bool StartStation(Station& station, const std::string& working_directory);
 // the program then ends. On No nothing changes and polling goes on.
 bool ConfirmExit(Station& station, Prompter& prompter);
 
+// The station's end, however it comes (a confirmed exit, a signal, the display going away),
+// asking nothing: the port is closed with the reason "the station ends" and the listeners are
+// told the station ended. The exit command's Yes comes here.
+void EndStation(Station& station);
+
 }  // namespace onefortwo
