@@ -72,7 +72,10 @@ void StationApplication::Start(const std::string& working_directory) {
   QObject::connect(main_window_.get(), &MainWindow::trendsRequested, [this] { ShowTrends(); });
   // The program ends only here: not when its last window closes.
   QObject::connect(main_window_.get(), &MainWindow::exitConfirmed,
-                   [] { QCoreApplication::exit(0); });
+                   [this] {
+                     ended_ = true;
+                     QCoreApplication::exit(0);
+                   });
 
   // The whole available area of the screen (without panels and task bars) to begin with.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -159,9 +162,19 @@ bool FrameWatch::eventFilter(QObject* watched, QEvent* event) {
 int StationApplication::Run() {
   QApplication::setQuitOnLastWindowClosed(false);
   Start(std::filesystem::current_path().string());
-  const int code = QApplication::exec();
+  // An end that came while Start waited for the operator (the serial configuration dialog)
+  // left that dialog's loop; the main loop is then not entered.
+  const int code = ended_ ? 0 : QApplication::exec();
   windows_.CloseFaultDialogs();
   return code;
+}
+
+void StationApplication::EndWithoutAsking() {
+  if (ended_) return;
+  ended_ = true;
+  timer_.stop();
+  EndStation(station_);
+  QCoreApplication::exit(0);
 }
 
 }  // namespace onefortwo

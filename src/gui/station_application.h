@@ -78,6 +78,13 @@ class StationApplication {
   // then destroys the open fault dialogs. Returns the program's exit code, 0.
   int Run();
 
+  // Ends the running station without asking, as File, Exit does after its Yes: the timer
+  // stops, the station ends (EndStation: the port closed, the journal and the agent told)
+  // and the event loop is left with exit code 0, so that Run returns and the program's
+  // teardown writes the journal's last batch. For the signals that end the station and for
+  // the display going away; once the station has ended, by File, Exit too, it does nothing.
+  void EndWithoutAsking();
+
   Station& station() { return station_; }
   QtStationWindows& windows() { return windows_; }
   MainWindow& main_window() { return *main_window_; }
@@ -126,6 +133,7 @@ class StationApplication {
   std::unique_ptr<FrameWatch> frame_watch_;
   QRect placed_popup_;  // panel A's frame and the main window's decoration when last placed
   QSize placed_decoration_;
+  bool ended_ = false;  // the station has ended: the event loop is left, or never entered
 };
 
 }  // namespace onefortwo
