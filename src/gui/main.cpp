@@ -1,7 +1,8 @@
 // The station program: the Qt application, the serial ports of this system and the
 // built-in simulated installation "SIM", and the station running in the working
 // directory, where sdefault.txt is read and written. With --agentx ADDRESS the station's
-// SNMP agent serves ONEFORTWO-MIB through the master agent at ADDRESS.
+// SNMP agent serves ONEFORTWO-MIB through the master agent at ADDRESS. SIGTERM, SIGINT and
+// SIGHUP end the station as File, Exit does after its Yes.
 
 #include <QApplication>
 #include <clocale>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "alarm_sound.h"
+#include "end_signals.h"
 #include "shell/command_line.h"
 #include "sim/station_port_opener.h"
 #include "station_application.h"
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
     agent->Start();
   }
 #endif
+  // A signal ends the station without asking; the teardown below then writes the journal's
+  // last batch and stops the agent, as after File, Exit.
+  onefortwo::EndSignals end_signals([&station] { station.EndWithoutAsking(); });
   const int code = station.Run();
 #ifdef ONEFORTWO_HAVE_SNMP
   if (agent) {
