@@ -50,6 +50,13 @@ class SnmpServers {
   // after `timeout_ms`.
   std::string WaitForTrap(const std::vector<std::string>& parts, int timeout_ms) const;
 
+  // What the master has logged so far, its AgentX sessions among it.
+  std::string MasterLog() const;
+  // Waits until the master has logged that a subagent closed its session itself ("agentx/
+  // master: closed 0x..., 5 okay"; one that just went away leaves only "transport disconnect"
+  // and "close 0x..., -1"); that line, or "" after `timeout_ms`.
+  std::string WaitForClosedSession(int timeout_ms) const;
+
   // The environment every client command and server runs with: the MIB path and
   // modules, and no system configuration or persistent files.
   Environment environment() const;
