@@ -2,7 +2,8 @@
 // built-in simulated installation "SIM", and the station running in the working
 // directory, where sdefault.txt is read and written. With --agentx ADDRESS the station's
 // SNMP agent serves ONEFORTWO-MIB through the master agent at ADDRESS. SIGTERM, SIGINT and
-// SIGHUP end the station as File, Exit does after its Yes.
+// SIGHUP end the station as File, Exit does after its Yes, and so, as far as Qt lets the
+// program know, does the display going away.
 
 #include <QApplication>
 #include <clocale>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "alarm_sound.h"
+#include "display_loss_watch.h"
 #include "end_signals.h"
 #include "shell/command_line.h"
 #include "sim/station_port_opener.h"
@@ -87,6 +89,15 @@ int main(int argc, char** argv) {
   // A signal ends the station without asking; the teardown below then writes the journal's
   // last batch and stops the agent, as after File, Exit.
   onefortwo::EndSignals end_signals([&station] { station.EndWithoutAsking(); });
+  // When the display goes away Qt ends the program itself, and the teardown below never
+  // runs: the journal's last batch is written and the agent stopped right there.
+  onefortwo::DisplayLossWatch display_loss([&] {
+    station.EndWithoutAsking();
+    if (onefortwo::JournalRecorder* journal = station.journal()) journal->Flush();
+#ifdef ONEFORTWO_HAVE_SNMP
+    if (agent) agent->Stop();
+#endif
+  });
   const int code = station.Run();
 #ifdef ONEFORTWO_HAVE_SNMP
   if (agent) {

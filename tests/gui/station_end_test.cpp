@@ -1,5 +1,5 @@
-// The program onefortwo ended from outside: by a signal, and by a second signal while it
-// ends. Each test starts the real program in a folder of its own
+// The program onefortwo ended from outside: by a signal, by a second signal while it ends,
+// and by its display going away. Each test starts the real program in a folder of its own
 // and reads what its journal kept.
 
 #include <gtest/gtest.h>
@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
 #include "support/temp_dir.h"
+#ifdef ONEFORTWO_TEST_AGENT
+#include "snmp_servers.h"
+#endif
 
 namespace onefortwo {
 namespace {
@@ -63,17 +67,19 @@ bool Pending(pid_t pid, int signal) {
 }
 
 // The station as an operator starts it, in a working folder of its own with `sdefault`
-// there, on Qt's offscreen platform unless `environment` says otherwise.
+// there, on Qt's offscreen platform unless `environment` says otherwise, with `options` on
+// its command line.
 class StationProcess {
  public:
-  StationProcess(const std::string& sdefault, Environment environment = {}) {
+  StationProcess(const std::string& sdefault, Environment environment = {},
+                 const std::string& options = "") {
     run_.Write("sdefault.txt", sdefault);
     environment.emplace("QT_QPA_PLATFORM", "offscreen");
     // A runtime folder of the test's own: Qt warns without one.
     environment.emplace("XDG_RUNTIME_DIR", runtime_.path());
     // posix_spawn keeps the working directory: run the station through sh to change it.
     started_ = process_.Start(
-        "sh", {"-c", "cd '" + run_.path() + "' && exec '" + ONEFORTWO_STATION + "'"},
+        "sh", {"-c", "cd '" + run_.path() + "' && exec '" + ONEFORTWO_STATION + "' " + options},
         environment, run_.path() + "station.out");
   }
 
@@ -186,6 +192,58 @@ TEST(StationEnd, ASecondSignalEndsAHungEndingAtOnce) {
 
   sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(lock);
+}
+
+// The display going away (the X server ends): Qt's xcb platform ends the program itself
+// with status 1 right after it says so; the station ends before, as after File, Exit's Yes,
+// and with the SNMP agent built, the agent closes its session with the master too.
+TEST(StationEnd, TheDisplayGoingAwayEndsTheStationBeforeQtEndsTheProgram) {
+  TempDir x;
+  ChildProcess server;
+  // Xvfb picks a free display number and writes it on a line of its own on the descriptor
+  // named, among whatever else it says.
+  ASSERT_TRUE(server.Start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                                    "1600x900x24"},
+                           {}, x.path() + "xvfb.out"));
+  std::string display;
+  for (int i = 0; i < 500 && display.empty() && server.Running(); ++i) {
+    std::istringstream lines(x.Read("xvfb.out"));
+    std::string line;
+    while (display.empty() && std::getline(lines, line)) {
+      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos &&
+          !lines.eof())
+        display = ":" + line;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/setup.sh installs it): "
+                                << x.Read("xvfb.out");
+
+  std::string options;
+#ifdef ONEFORTWO_TEST_AGENT
+  SnmpServers servers;
+  ASSERT_EQ("", servers.failure());
+  options = "--agentx " + servers.agentx_address();
+#endif
+  StationProcess station(kSimDefaults, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}},
+                         options);
+  ASSERT_TRUE(station.started());
+  ASSERT_TRUE(station.WaitForRows("SELECT COUNT(*) FROM readings", 1)) << station.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+#ifdef ONEFORTWO_TEST_AGENT
+  ASSERT_NE(std::string::npos, servers.Walk("onefortwoPortName").output.find("SIM"))
+      << "the agent is not connected: " << station.output();
+#endif
+
+  const int64_t gone_at = NowUtcMs();
+  server.Stop();
+  EXPECT_EQ(1, station.process().Wait(20000)) << station.output();
+  EXPECT_NE(std::string::npos, station.output().find("The X11 connection broke"))
+      << station.output();
+  ExpectEndedAsAfterFileExit(station, gone_at);
+#ifdef ONEFORTWO_TEST_AGENT
+  EXPECT_NE("", servers.WaitForClosedSession(5000)) << servers.MasterLog();
+#endif
 }
 
 }  // namespace
