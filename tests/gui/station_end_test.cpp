@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -221,7 +222,7 @@ TEST(StationEnd, TheDisplayGoingAwayEndsTheStationBeforeQtEndsTheProgram) {
 
   std::string options;
 #ifdef ONEFORTWO_TEST_AGENT
-  SnmpServers servers;
+  SnmpServers servers(false, true);  // on TCP, its sessions logged
   ASSERT_EQ("", servers.failure());
   options = "--agentx " + servers.agentx_address();
 #endif

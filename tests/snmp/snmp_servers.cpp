@@ -22,7 +22,8 @@ bool HasAll(const std::string& line, const std::vector<std::string>& parts) {
 
 }  // namespace
 
-SnmpServers::SnmpServers(bool unix_socket) : unix_socket_(unix_socket) {
+SnmpServers::SnmpServers(bool unix_socket, bool log_sessions)
+    : unix_socket_(unix_socket), log_sessions_(log_sessions) {
   if (std::string(ONEFORTWO_SMI_MIBS).empty()) {
     failure_ = "the SMI base modules (SNMPv2-SMI, SNMPv2-TC, SNMPv2-CONF) were not found when "
                "the build was configured: run scripts/setup.sh, then cmake again";
@@ -97,12 +98,12 @@ Environment SnmpServers::environment() const {
 }
 
 bool SnmpServers::StartMaster() {
-  // -Dagentx/master: the log tells how each AgentX session ended (see MasterLog).
-  if (!master_.Start("snmpd",
-                     {"-f", "-C", "-c", dir_.path() + "snmpd.conf", "-Lf",
-                      dir_.path() + "snmpd.log", "-Dagentx/master",
-                      "udp:127.0.0.1:" + std::to_string(snmp_port_)},
-                     environment(), dir_.path() + "snmpd.out")) {
+  std::vector<std::string> args = {"-f", "-C", "-c", dir_.path() + "snmpd.conf", "-Lf",
+                                   dir_.path() + "snmpd.log"};
+  // The log then tells how each AgentX session ended.
+  if (log_sessions_) args.push_back("-Dagentx/master");
+  args.push_back("udp:127.0.0.1:" + std::to_string(snmp_port_));
+  if (!master_.Start("snmpd", args, environment(), dir_.path() + "snmpd.out")) {
     failure_ = "snmpd did not start (is it installed? scripts/setup.sh installs it)";
     return false;
   }

@@ -76,7 +76,7 @@ TEST(StationProcessTest, ARunningStationOnSimIsSeenThroughTheMaster) {
 // SIGTERM ends a station with its agent as File, Exit does: the agent closes its session
 // with the master before the program exits with status 0.
 TEST(StationProcessTest, ASignalEndsTheStationAndItsAgentClosesItsSession) {
-  SnmpServers servers;
+  SnmpServers servers(false, true);  // on TCP, its sessions logged
   ASSERT_EQ("", servers.failure());
   TempDir run;
   run.Write("sdefault.txt", "SIM 9600 N 8 1");
