@@ -74,8 +74,9 @@ class StationApplication {
   // operator's commands and starts the timer.
   void Start(const std::string& working_directory);
 
-  // Starts in the present working directory and runs until the operator confirms the exit;
-  // then destroys the open fault dialogs. Returns the program's exit code, 0.
+  // Starts in the present working directory and runs until the operator confirms the exit
+  // (or EndWithoutAsking); then destroys the open fault dialogs. Returns the program's exit
+  // code, 0.
   int Run();
 
   // Ends the running station without asking, as File, Exit does after its Yes: the timer
