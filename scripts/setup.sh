@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config            # the build
   qt6-base-dev libgl-dev                # the station's windows
+  libxcb1-dev                           # the X connection's state: the end when the display goes
   fonts-dejavu-core                     # the diagram's label font (DejaVu Sans)
   libcanberra-dev                       # the desktop's alarm sound
   libsqlite3-dev                        # the journal (SQLite)

@@ -1,7 +1,9 @@
 // The station program: the Qt application, the serial ports of this system and the
 // built-in simulated installation "SIM", and the station running in the working
 // directory, where sdefault.txt is read and written. With --agentx ADDRESS the station's
-// SNMP agent serves ONEFORTWO-MIB through the master agent at ADDRESS.
+// SNMP agent serves ONEFORTWO-MIB through the master agent at ADDRESS. SIGTERM, SIGINT and
+// SIGHUP end the station as File, Exit does after its Yes, and so, as far as Qt lets the
+// program know, does the display going away.
 
 #include <QApplication>
 #include <clocale>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "alarm_sound.h"
+#include "display_loss_watch.h"
+#include "end_signals.h"
 #include "shell/command_line.h"
 #include "sim/station_port_opener.h"
 #include "station_application.h"
@@ -82,6 +86,18 @@ int main(int argc, char** argv) {
     agent->Start();
   }
 #endif
+  // A signal ends the station without asking; the teardown below then writes the journal's
+  // last batch and stops the agent, as after File, Exit.
+  onefortwo::EndSignals end_signals([&station] { station.EndWithoutAsking(); });
+  // When the display goes away Qt ends the program itself, and the teardown below never
+  // runs: the journal's last batch is written and the agent stopped right there.
+  onefortwo::DisplayLossWatch display_loss([&] {
+    station.EndWithoutAsking();
+    if (onefortwo::JournalRecorder* journal = station.journal()) journal->Flush();
+#ifdef ONEFORTWO_HAVE_SNMP
+    if (agent) agent->Stop();
+#endif
+  });
   const int code = station.Run();
 #ifdef ONEFORTWO_HAVE_SNMP
   if (agent) {

@@ -78,7 +78,10 @@ void StationApplication::Start(const std::string& working_directory) {
   QObject::connect(main_window_.get(), &MainWindow::trendsRequested, [this] { ShowTrends(); });
   // The program ends only here: not when its last window closes.
   QObject::connect(main_window_.get(), &MainWindow::exitConfirmed,
-                   [] { QCoreApplication::exit(0); });
+                   [this] {
+                     ended_ = true;
+                     QCoreApplication::exit(0);
+                   });
 
   // The whole available area of the screen (without panels and task bars) to begin with.
   screen_ = QGuiApplication::primaryScreen()->availableGeometry();
@@ -175,9 +178,19 @@ bool FrameWatch::eventFilter(QObject* watched, QEvent* event) {
 int StationApplication::Run() {
   QApplication::setQuitOnLastWindowClosed(false);
   Start(std::filesystem::current_path().string());
-  const int code = QApplication::exec();
+  // An end that came during Start (nothing there waits for the operator, but a caller may
+  // end the station before the loop runs) does not enter the main loop.
+  const int code = ended_ ? 0 : QApplication::exec();
   windows_.CloseFaultDialogs();
   return code;
+}
+
+void StationApplication::EndWithoutAsking() {
+  if (ended_) return;
+  ended_ = true;
+  timer_.stop();
+  EndStation(station_);
+  QCoreApplication::exit(0);
 }
 
 }  // namespace onefortwo

@@ -75,9 +75,17 @@ class StationApplication {
   // closed. Nothing here waits in a nested event loop.
   void Start(const std::string& working_directory);
 
-  // Starts in the present working directory and runs until the operator confirms the exit;
-  // then destroys the open fault dialogs. Returns the program's exit code, 0.
+  // Starts in the present working directory and runs until the operator confirms the exit
+  // (or EndWithoutAsking); then destroys the open fault dialogs. Returns the program's exit
+  // code, 0.
   int Run();
+
+  // Ends the running station without asking, as File, Exit does after its Yes: the timer
+  // stops, the station ends (EndStation: the port closed, the journal and the agent told)
+  // and the event loop is left with exit code 0, so that Run returns and the program's
+  // teardown writes the journal's last batch. For the signals that end the station and for
+  // the display going away; once the station has ended, by File, Exit too, it does nothing.
+  void EndWithoutAsking();
 
   Station& station() { return station_; }
   QtStationWindows& windows() { return windows_; }
@@ -131,6 +139,7 @@ class StationApplication {
   std::unique_ptr<FrameWatch> frame_watch_;
   QRect placed_popup_;  // panel A's frame and the main window's decoration when last placed
   QSize placed_decoration_;
+  bool ended_ = false;  // the station has ended: the event loop is left, or never entered
 };
 
 }  // namespace onefortwo

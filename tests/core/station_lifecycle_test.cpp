@@ -5,6 +5,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_serial_device.h"
 #include "support/fake_windows.h"
+#include "support/recording_events.h"
 #include "support/scripted_prompter.h"
 #include "support/station_fixture.h"
 #include "support/temp_dir.h"
@@ -99,6 +100,48 @@ TEST_F(ConfirmExitTest, ASecondYesAfterTheEndDoesNothing) {
   prompter.Answer(0, true);
   prompter.Answer(0, true);
   EXPECT_EQ(1, exits);
+}
+
+// However it comes, the end closes an open port with the reason the journal records and
+// tells the listeners; a port that is closed already or lost (and being opened again) has
+// nothing to close, and the end is told all the same.
+TEST(EndStationTest, ClosesAnOpenPortAndTellsTheStationEnded) {
+  struct Case {
+    const char* port;
+    std::vector<std::string> told;
+  };
+  const std::vector<Case> cases = {
+      {"open", {"port closed COM2: the station ends", "ended"}},
+      {"closed", {"ended"}},
+      {"lost", {"ended"}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.port);
+    FakeOpener opener;
+    const std::shared_ptr<FakeLine> line = opener.Add("COM2");
+    FakeClock clock;
+    FakeWindows windows;
+    Station station{opener, clock, windows};
+    ASSERT_EQ(1, station.link.InitSerial());
+    if (std::string(row.port) == "closed") station.link.ClosePort("closed to open it anew");
+    if (std::string(row.port) == "lost") {
+      line->failure = "the device hung up";
+      opener.lines.erase("COM2");
+      for (int tick = 0; tick < 3; ++tick) {
+        clock.AdvanceMs(56);
+        station.SuperviseLink();
+        station.Poll(0);
+      }
+      ASSERT_TRUE(station.link.lost());
+    }
+    RecordingEvents events;
+    station.events.Add(&events);
+
+    EndStation(station);
+
+    EXPECT_FALSE(station.link.PortOpen());
+    EXPECT_EQ(row.told, events.Take());
+  }
 }
 
 }  // namespace

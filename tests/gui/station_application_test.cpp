@@ -19,6 +19,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_serial_device.h"
 #include "support/fake_sound.h"
+#include "support/recording_events.h"
 #include "support/temp_dir.h"
 
 namespace onefortwo {
@@ -163,6 +164,53 @@ class StationApplicationTest : public QObject {
     QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });  // the exit never came
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!app.station().link.PortOpen());
+  }
+
+  // A signal or the display going away ends the station without a question, once however
+  // often the end comes: not again after File, Exit's Yes, and not when it comes while the
+  // exit question is open (the question's loop is left with no answer).
+  void EndingWithoutAskingEndsTheRunOnce_data() {
+    QTest::addColumn<QString>("when");
+    QTest::newRow("twice") << "twice";
+    QTest::newRow("after File, Exit's Yes") << "after yes";
+    QTest::newRow("while the exit question is open") << "question open";
+  }
+  void EndingWithoutAskingEndsTheRunOnce() {
+    QFETCH(QString, when);
+    AppRig<> rig;
+    rig.opener.Add("COM2");
+    StationApplication& app = rig.app;
+    app.Start(rig.dir.path());
+    RecordingEvents events;
+    app.station().events.Add(&events);
+
+    QStringList asked;
+    if (when != "twice") {
+      WhenShown<QMessageBox>([&](QMessageBox* box) {
+        asked << box->text();
+        if (when == "after yes") box->button(QMessageBox::Yes)->click();
+        if (when == "question open") app.EndWithoutAsking();
+      });
+    }
+    QObject::connect(&app.main_window(), &MainWindow::exitConfirmed,
+                     [&] { app.EndWithoutAsking(); });
+    QTimer::singleShot(0, [&] {
+      if (when == "twice") {
+        app.EndWithoutAsking();
+        app.EndWithoutAsking();
+      } else {
+        app.main_window().Exit();
+      }
+    });
+    // The end never came (tied to the window, so that it cannot reach a later test).
+    QTimer::singleShot(10000, &app.main_window(), [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    QCOMPARE(events.log,
+             (std::vector<std::string>{"port closed COM2: the station ends", "ended"}));
+    QCOMPARE(asked, when == "twice" ? QStringList() : QStringList{"Exit 1:2 M&C?"});
+    QVERIFY(!app.station().link.PortOpen());
+    app.station().events.Remove(&events);
   }
 
   void WithoutAPortTheOperatorPicksOneBeforeTheStationShows() {

@@ -76,6 +76,9 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // As a foreground job starts: the signals a test sends are not ignored, whatever the
+    // test was started with (a script's background job ignores SIGINT).
+    for (int signal : {SIGINT, SIGHUP, SIGTERM}) ::signal(signal, SIG_DFL);
     ::execve(file.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -21,7 +22,8 @@ bool HasAll(const std::string& line, const std::vector<std::string>& parts) {
 
 }  // namespace
 
-SnmpServers::SnmpServers(bool unix_socket) : unix_socket_(unix_socket) {
+SnmpServers::SnmpServers(bool unix_socket, bool log_sessions)
+    : unix_socket_(unix_socket), log_sessions_(log_sessions) {
   if (std::string(ONEFORTWO_SMI_MIBS).empty()) {
     failure_ = "the SMI base modules (SNMPv2-SMI, SNMPv2-TC, SNMPv2-CONF) were not found when "
                "the build was configured: run scripts/setup.sh, then cmake again";
@@ -96,10 +98,12 @@ Environment SnmpServers::environment() const {
 }
 
 bool SnmpServers::StartMaster() {
-  if (!master_.Start("snmpd",
-                     {"-f", "-C", "-c", dir_.path() + "snmpd.conf", "-Lf",
-                      dir_.path() + "snmpd.log", "udp:127.0.0.1:" + std::to_string(snmp_port_)},
-                     environment(), dir_.path() + "snmpd.out")) {
+  std::vector<std::string> args = {"-f", "-C", "-c", dir_.path() + "snmpd.conf", "-Lf",
+                                   dir_.path() + "snmpd.log"};
+  // The log then tells how each AgentX session ended.
+  if (log_sessions_) args.push_back("-Dagentx/master");
+  args.push_back("udp:127.0.0.1:" + std::to_string(snmp_port_));
+  if (!master_.Start("snmpd", args, environment(), dir_.path() + "snmpd.out")) {
     failure_ = "snmpd did not start (is it installed? scripts/setup.sh installs it)";
     return false;
   }
@@ -146,6 +150,22 @@ CommandResult SnmpServers::Translate(const std::vector<std::string>& args) const
 }
 
 std::string SnmpServers::Traps() const { return dir_.Read("traps.log"); }
+
+std::string SnmpServers::MasterLog() const { return dir_.Read("snmpd.log"); }
+
+std::string SnmpServers::WaitForClosedSession(int timeout_ms) const {
+  const std::regex closed("agentx/master: closed 0x[0-9a-f]+, [0-9]+ okay");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    std::istringstream lines(MasterLog());
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (std::regex_search(line, closed)) return line;
+    }
+    if (std::chrono::steady_clock::now() >= until) return std::string();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 std::string SnmpServers::WaitForTrap(const std::vector<std::string>& parts, int timeout_ms) const {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -20,8 +20,10 @@ namespace onefortwo {
 // by the destructor, also when a test fails.
 class SnmpServers {
  public:
-  // The AgentX socket on TCP, or with `unix_socket` a socket path in the test's folder.
-  explicit SnmpServers(bool unix_socket = false);
+  // The AgentX socket on TCP, or with `unix_socket` a socket path in the test's folder. With
+  // `log_sessions` the master logs its AgentX sessions (for WaitForClosedSession); it then
+  // writes lines for every AgentX message, which benchmarks do without.
+  explicit SnmpServers(bool unix_socket = false, bool log_sessions = false);
   ~SnmpServers();
 
   // Empty when both servers run; otherwise why not.
@@ -50,6 +52,13 @@ class SnmpServers {
   // after `timeout_ms`.
   std::string WaitForTrap(const std::vector<std::string>& parts, int timeout_ms) const;
 
+  // What the master has logged so far.
+  std::string MasterLog() const;
+  // With `log_sessions`: waits until the master has logged that a subagent closed its
+  // session itself ("agentx/master: closed 0x..., 5 okay"; one that just went away leaves
+  // only "transport disconnect" and "close 0x..., -1"); that line, or "" after `timeout_ms`.
+  std::string WaitForClosedSession(int timeout_ms) const;
+
   // The environment every client command and server runs with: the MIB path and
   // modules, and no system configuration or persistent files.
   Environment environment() const;
@@ -63,6 +72,7 @@ class SnmpServers {
   int agentx_port_ = -1;
   int trap_port_ = -1;
   bool unix_socket_ = false;
+  bool log_sessions_ = false;
   ChildProcess master_;
   ChildProcess trap_receiver_;
   std::string failure_;

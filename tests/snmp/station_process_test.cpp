@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -69,6 +71,32 @@ TEST(StationProcessTest, ARunningStationOnSimIsSeenThroughTheMaster) {
   EXPECT_NE(std::string::npos, walk.find("onefortwoControllerContact.0 = INTEGER: true(1)"))
       << walk << run.Read("station.out");
   EXPECT_TRUE(station.Running()) << run.Read("station.out");
+}
+
+// SIGTERM ends a station with its agent as File, Exit does: the agent closes its session
+// with the master before the program exits with status 0.
+TEST(StationProcessTest, ASignalEndsTheStationAndItsAgentClosesItsSession) {
+  SnmpServers servers(false, true);  // on TCP, its sessions logged
+  ASSERT_EQ("", servers.failure());
+  TempDir run;
+  run.Write("sdefault.txt", "SIM 9600 N 8 1");
+  TempDir runtime;
+  ChildProcess station;
+  ASSERT_TRUE(station.Start("sh",
+                            {"-c", "cd '" + run.path() + "' && exec '" + ONEFORTWO_STATION +
+                                       "' --agentx " + servers.agentx_address()},
+                            Offscreen(runtime), run.path() + "station.out"));
+  std::string walk;
+  for (int i = 0; i < 100; ++i) {
+    walk = servers.Walk("onefortwoControllerContact").output;
+    if (walk.find("INTEGER: true(1)") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(std::string::npos, walk.find("INTEGER: true(1)")) << walk << run.Read("station.out");
+
+  ASSERT_EQ(0, ::kill(station.pid(), SIGTERM));
+  EXPECT_EQ(0, station.Wait(20000)) << run.Read("station.out");
+  EXPECT_NE("", servers.WaitForClosedSession(5000)) << servers.MasterLog();
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ const char* MainWindowTitle(bool simulated);
 // whose port name cannot be used opens no port and says why in a message box first.
 bool StartStation(Station& station, const std::string& working_directory);
 
-// Ends the station: from now on nothing more is sent, the port is closed and StationEnded
-// is told. Once only; later calls do nothing.
+// The station's end, however it comes (a confirmed exit, a signal, the display going away),
+// asking nothing: from now on nothing more is sent (Station::ending), the port is closed
+// with the reason "the station ends" and the listeners are told the station ended. Once
+// only; later calls do nothing. The exit command's Yes comes here.
 void EndStation(Station& station);
 
 // The exit command, from File, Exit or from closing the main window: asks
