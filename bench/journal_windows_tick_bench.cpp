@@ -67,15 +67,9 @@ class Ticks {
   long count_ = 0;
 };
 
-// Whether a window is still reading. Here the windows read on the user-interface thread,
-// so a read is over when the call that asked for it returns.
+// Whether the Trends window is still reading. It reads on the user-interface thread, so a
+// read is over when the call that asked for it returns.
 bool Reading(TrendsWindow&) { return false; }
-bool Reading(JournalWindow&) { return false; }
-bool Exporting(JournalWindow&) { return false; }
-void Export(JournalWindow& window, const QString& file) {
-  std::string why;
-  if (!window.ExportCsv(file, &why)) std::abort();
-}
 
 // Runs the event loop until `done` says so.
 void RunUntil(const std::function<bool()>& done) {
@@ -160,13 +154,13 @@ void BM_TickWhileJournalExports(benchmark::State& state) {
   Ticks ticks;
   JournalWindow window(path, clock);
   window.show();
-  RunUntil([&] { return !Reading(window); });
+  RunUntil([&] { return !window.model().reading(); });
   const QString file = QString::fromStdString(Folder() + "events.csv");
   double worst = 0;
   for (auto _ : state) {
     worst = std::max(worst, LongestGap(
-                                ticks, [&] { Export(window, file); },
-                                [&] { return !Exporting(window); }));
+                                ticks, [&] { window.ExportTo(file); },
+                                [&] { return !window.exporting(); }));
   }
   state.counters["max_gap_ms"] = worst;
   state.counters["csv_MB"] = static_cast<double>(FileBytes(file.toStdString())) / 1e6;
