@@ -51,6 +51,7 @@ void BM_TrendsFirstPlot24Hours(benchmark::State& state) {
     Settle();
     // The first plot used the default width; the laid-out charts read again at theirs.
     window.ShowRange();
+    RunUntil([&] { return !window.reading(); });
     const QPixmap shown = window.grab();
     benchmark::DoNotOptimize(shown.width());
     points = 0;

@@ -67,10 +67,6 @@ class Ticks {
   long count_ = 0;
 };
 
-// Whether the Trends window is still reading. It reads on the user-interface thread, so a
-// read is over when the call that asked for it returns.
-bool Reading(TrendsWindow&) { return false; }
-
 // Runs the event loop until `done` says so.
 void RunUntil(const std::function<bool()>& done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -121,12 +117,12 @@ void BM_TickWhileTrendsReloads4h(benchmark::State& state) {
   Ticks ticks;
   TrendsWindow window(path, clock);
   window.show();
-  RunUntil([&] { return !Reading(window); });
+  RunUntil([&] { return !window.reading(); });
   double worst = 0;
   for (auto _ : state) {
     worst = std::max(worst, LongestGap(
                                 ticks, [&] { window.ZoomTo(kBenchNow - kFullRateSpanMs, kBenchNow); },
-                                [&] { return !Reading(window); }));
+                                [&] { return !window.reading(); }));
   }
   state.counters["max_gap_ms"] = worst;
 }

@@ -1,7 +1,6 @@
 // The Journal and Trends windows on a journal file written beside them, offscreen: what
 // they list and plot, their filters, paging, live updates, export, zoom, and what their
-// renders show. The Journal window reads on threads of its own, so its results are waited
-// for.
+// renders show. Both read on threads of their own, so every result is waited for.
 
 #include <QtTest>
 #include <QDir>
@@ -312,6 +311,9 @@ class JournalWindowsTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.ShowRange();
+    QVERIFY(window.reading());
+    QCOMPARE(window.state_label()->text(), QString("Reading the journal..."));
+    QTRY_VERIFY(!window.reading());
     QCOMPARE(window.charts().size(), size_t{2});
     QCOMPARE(window.charts()[0].value_axis->titleText(), QString("Forward power (dBm)"));
     QCOMPARE(window.charts()[1].value_axis->titleText(), QString("Helix current (mA)"));
@@ -340,12 +342,16 @@ class JournalWindowsTest : public QObject {
     QVERIFY(!HasColour(shown, kGreenC));
     window.amp_box(0)->setChecked(false);
     QVERIFY(!current.series[0]->isVisible());
+    QTRY_VERIFY(!window.reading());
     QVERIFY(!HasColour(current.view->grab().toImage().copy(plot), kBlueA));
 
     // A third reading adds a chart with its own unit.
     window.reading_box(Reading::temperature)->setChecked(true);
     QCOMPARE(window.charts().size(), size_t{3});
     QCOMPARE(window.charts()[2].value_axis->titleText(), QString::fromUtf8("Temperature (\u00B0C)"));
+    QTRY_VERIFY(!window.reading());
+    QVERIFY(window.charts()[2].series[1]->count() > width / 2);
+    QCOMPARE(window.charts()[2].series[1]->at(0).y(), 37.0);
   }
 
   void ZoomAndPanReadTheJournalAgainAtTheScreensResolution() {
@@ -359,6 +365,7 @@ class JournalWindowsTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.ShowRange();
+    QTRY_VERIFY(!window.reading());
     QVERIFY(window.state_label()->text().contains(" s"));
 
     // Zooming one chart to 10 minutes: every chart follows, and the lines are read again.
@@ -383,6 +390,70 @@ class JournalWindowsTest : public QObject {
     QTest::mouseDClick(first.view->viewport(), Qt::LeftButton, {}, first.chart->plotArea().center().toPoint());
     QTRY_COMPARE(window.visible_since(), kThreeAm);
     QCOMPARE(window.visible_until(), kThreeAm + 3600000);
+  }
+
+  // Two zooms faster than the journal answers: the charts only ever show the second.
+  void ASupersededReloadIsNeverShown() {
+    Journal j;
+    std::vector<ReadingEntry> readings;
+    for (int64_t t = kThreeAm - 3600000; t < kThreeAm + 3600000; t += 250)
+      readings.push_back(ReadingEntry{t, static_cast<int>(t / 250 % 3), 10, 3.1, 5.4, 37, 60, 25});
+    j.Write({}, readings);
+    TrendsWindow window(j.path, j.clock);
+    window.range_box()->setCurrentIndex(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.ShowRange();
+    QTRY_VERIFY(!window.reading());
+    const TrendsWindow::Chart& chart = window.charts()[1];
+    std::vector<std::pair<qint64, qint64>> shown;
+    connect(chart.time_axis, &QDateTimeAxis::rangeChanged, this, [&](const QDateTime& min, const QDateTime& max) {
+      shown.emplace_back(min.toMSecsSinceEpoch(), max.toMSecsSinceEpoch());
+    });
+    const int64_t second_from = kThreeAm + 1800000;
+    const int64_t second_to = kThreeAm + 2400000;
+    window.ZoomTo(kThreeAm, kThreeAm + 600000);
+    window.ZoomTo(second_from, second_to);
+    QTRY_VERIFY(!window.reading());
+    QVERIFY(!shown.empty());
+    for (const auto& range : shown) {
+      QCOMPARE(range.first, second_from);
+      QCOMPARE(range.second, second_to);
+    }
+    for (int amp = 0; amp < 3; ++amp) {
+      QLineSeries* line = chart.series[static_cast<size_t>(amp)];
+      QVERIFY(line->count() > 0);
+      QVERIFY(line->at(0).x() >= static_cast<double>(second_from));
+      QVERIFY(line->at(line->count() - 1).x() < static_cast<double>(second_to));
+    }
+  }
+
+  // Windows closed (destroyed) while they read: nothing of theirs runs after them, and the
+  // next windows read the same journal.
+  void ClosingAWindowWhileItReadsIsSafe() {
+    Journal j;
+    std::vector<ReadingEntry> readings;
+    for (int64_t t = kThreeAm - 3600000; t < kThreeAm + 3600000; t += 250)
+      readings.push_back(ReadingEntry{t, static_cast<int>(t / 250 % 3), 10, 3.1, 5.4, 37, 60, 25});
+    std::vector<EventEntry> events;
+    for (int i = 0; i < 2000; ++i) events.push_back(Event(kThreeAm - i, "A", "state changed", "x"));
+    j.Write(events, readings);
+    for (int round = 0; round < 3; ++round) {
+      auto* trends = new TrendsWindow(j.path, j.clock);
+      trends->show();
+      trends->ZoomTo(kThreeAm - 3600000, kThreeAm);
+      QVERIFY(trends->reading());
+      delete trends;
+      auto* journal = new JournalWindow(j.path, j.clock);
+      QVERIFY(journal->model().reading());
+      delete journal;
+      QCoreApplication::processEvents();
+    }
+    TrendsWindow trends(j.path, j.clock);
+    JournalWindow journal(j.path, j.clock);
+    QTRY_VERIFY(!trends.reading() && !journal.model().reading());
+    QVERIFY(trends.charts()[0].series[0]->count() > 0);
+    QCOMPARE(journal.model().rowCount(), EventTableModel::kPage);
   }
 };
 
