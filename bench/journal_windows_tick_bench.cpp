@@ -5,6 +5,7 @@
 //   BM_TickWhileIdle               nothing else happens (the timer's own jitter);
 //   BM_TickWhileTrendsReloads4h    the Trends window reads the last 4 hours again (a zoom)
 //                                  from a journal holding 48 hours at full rate;
+//   BM_TickWhileTrendsOpens        the Trends window opens on that journal;
 //   BM_TickWhileJournalExports     the Journal window exports a million events to CSV.
 // The two journals take minutes to make and are kept in /tmp/onefortwo-bench-cache/.
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "journal_fixture.h"
 #include "journal_windows/journal_window.h"
@@ -127,6 +129,28 @@ void BM_TickWhileTrendsReloads4h(benchmark::State& state) {
   state.counters["max_gap_ms"] = worst;
 }
 BENCHMARK(BM_TickWhileTrendsReloads4h)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The window opened (View, Trends) on the same journal: made, shown, and its first plot of
+// the last day read and drawn, with the widgets and charts made on the user-interface
+// thread as every window's are.
+void BM_TickWhileTrendsOpens(benchmark::State& state) {
+  const std::string& path = FullRate48HourJournal();
+  BenchClock clock;
+  Ticks ticks;
+  double worst = 0;
+  for (auto _ : state) {
+    std::unique_ptr<TrendsWindow> window;
+    worst = std::max(worst, LongestGap(
+                                ticks,
+                                [&] {
+                                  window = std::make_unique<TrendsWindow>(path, clock);
+                                  window->show();
+                                },
+                                [&] { return !window->reading(); }));
+  }
+  state.counters["max_gap_ms"] = worst;
+}
+BENCHMARK(BM_TickWhileTrendsOpens)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 const std::string& MillionEventJournal() {
   static const std::string path = CachedJournal("events-1m-30d.sqlite", kBenchNow, [](JournalDb& db) {
