@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,40 @@ inline std::string Polled24HourJournal(const std::string& path) {
   if (!db.Open(path, JournalDb::Mode::writer, kBenchNow - 86400000, &why) ||
       !WritePolling(db, kBenchNow - 86400000, kBenchNow, 224))
     std::abort();
+  return path;
+}
+
+// The journals that take minutes to make are kept between runs in this folder, each under
+// a name that says what it holds (a new content, a new name).
+constexpr const char* kBenchCache = "/tmp/onefortwo-bench-cache/";
+
+// The journal `name` in kBenchCache, made by `make` when it is not there yet (the writer
+// opened at `opened_ms`, where the roll-up starts in a new journal): written
+// under a name of its own, then closed (its WAL checkpointed into the file) and renamed,
+// so that a run cut off while making it leaves nothing that looks finished. Aborts when it
+// cannot be made.
+inline std::string CachedJournal(const std::string& name, int64_t opened_ms,
+                                 const std::function<bool(JournalDb& db)>& make) {
+  const std::string path = kBenchCache + name;
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0) return path;
+  ::mkdir(kBenchCache, 0755);
+  const std::string making = path + ".making";
+  for (const char* suffix : {"", "-wal", "-shm", ".lock"}) std::remove((making + suffix).c_str());
+  {
+    JournalDb db;
+    std::string why;
+    if (!db.Open(making, JournalDb::Mode::writer, opened_ms, &why)) {
+      std::fprintf(stderr, "%s: %s\n", making.c_str(), why.c_str());
+      std::abort();
+    }
+    // What the file holds is what the station writes; only the syncs are left out, which
+    // would make a journal of two days take hours.
+    sqlite3_exec(db.handle(), "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    if (!make(db)) std::abort();
+  }
+  std::remove((making + ".lock").c_str());
+  if (std::rename(making.c_str(), path.c_str()) != 0) std::abort();
   return path;
 }
 

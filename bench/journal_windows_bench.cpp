@@ -33,6 +33,12 @@ void Settle() {
   for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
 }
 
+// Runs the event loop until `done` says so: the windows read on threads of their own.
+template <typename Done>
+void RunUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // The window made, shown and painted whole (grab renders every child), with the two
 // charts it opens with (forward power, helix current) of A, B and C over the last day.
 void BM_TrendsFirstPlot24Hours(benchmark::State& state) {
@@ -45,6 +51,7 @@ void BM_TrendsFirstPlot24Hours(benchmark::State& state) {
     Settle();
     // The first plot used the default width; the laid-out charts read again at theirs.
     window.ShowRange();
+    RunUntil([&] { return !window.reading(); });
     const QPixmap shown = window.grab();
     benchmark::DoNotOptimize(shown.width());
     points = 0;
@@ -70,6 +77,7 @@ void BM_JournalWindowMillionEvents(benchmark::State& state) {
     JournalWindow window(path, clock);
     window.show();
     Settle();
+    RunUntil([&] { return !window.model().reading(); });
     const QPixmap shown = window.grab();
     benchmark::DoNotOptimize(shown.width());
   }

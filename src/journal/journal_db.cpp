@@ -56,6 +56,9 @@ std::string SchemaV1() {
          MinuteColumns(true) + ", PRIMARY KEY(amp, t_ms)) WITHOUT ROWID;";
 }
 
+// How long a statement waits for a file another connection holds busy.
+constexpr int kBusyWaitMs = 2000;
+
 bool IsCorruption(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -89,7 +92,24 @@ JournalDb::~JournalDb() { Close(); }
 void JournalDb::Close() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
+  stop_ = nullptr;
   ReleaseLock();
+}
+
+void JournalDb::StopWhen(std::function<bool()> stop) {
+  if (db_ == nullptr) return;
+  stop_ = std::move(stop);
+  sqlite3_progress_handler(
+      db_, 4000, [](void* self) { return static_cast<JournalDb*>(self)->stop_() ? 1 : 0; }, this);
+  sqlite3_busy_handler(
+      db_,
+      [](void* self, int retries) {
+        constexpr int kStepMs = 10;
+        if (retries * kStepMs >= kBusyWaitMs || static_cast<JournalDb*>(self)->stop_()) return 0;
+        sqlite3_sleep(kStepMs);
+        return 1;
+      },
+      this);
 }
 
 bool JournalDb::Exec(const char* sql, std::string* why) {
@@ -162,7 +182,7 @@ bool JournalDb::Open(const std::string& path, Mode mode, int64_t now_ms, std::st
     Close();
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
   const int version = SchemaVersion();
   if (version < 0) {
     *why = path + ": " + SqliteError(db_);
@@ -192,7 +212,7 @@ bool JournalDb::OpenWriter(const std::string& path, int64_t now_ms, std::string*
       Close();
       return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
     sqlite3_extended_result_codes(db_, 1);
     std::string check_why;
     // WAL: readers go on while the station writes; FULL: each commit (once a second) is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ class JournalDb {
   bool is_open() const { return db_ != nullptr; }
   sqlite3* handle() const { return db_; }
 
+  // For a reader whose reads may no longer be wanted (a window that asked again, or went):
+  // `stop` is asked every few thousand steps of a running statement and between retries
+  // while the file is busy, and once it says true the statement ends with an error
+  // ("interrupted"), so the read ends soon instead of running to its end. Called on the
+  // thread that uses the connection; stays set until Close. The busy wait stays at most
+  // two seconds, as without.
+  void StopWhen(std::function<bool()> stop);
+
   // For tests: the database may grow to at most `pages` pages of its page size (SQLite's
   // max_page_count), after which writes fail as on a full disk.
   bool LimitPages(int pages);
@@ -83,6 +92,7 @@ class JournalDb {
 
   sqlite3* db_ = nullptr;
   int lock_fd_ = -1;
+  std::function<bool()> stop_;
   int64_t rolled_until_ms_ = 0;  // minutes before this are rolled up (a minute boundary)
 };
 

@@ -1,5 +1,6 @@
 #include "journal/journal_query.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "journal/csv.h"
@@ -65,11 +66,9 @@ bool WriteReadingRows(const JournalDb& db, const char* table, int amp, int64_t s
   return true;
 }
 
-}  // namespace
-
-bool ForEachEvent(const JournalDb& db, const EventQuery& query,
-                  const std::function<bool(const EventRow&)>& row, std::string* why) {
-  std::string sql = "SELECT id, t_ms, device, kind, text, user FROM events WHERE t_ms >= ?1 AND t_ms < ?2";
+// The conditions of `query` on the events table, with ?1.. ?7 for BindEventQuery.
+std::string EventConditions(const EventQuery& query) {
+  std::string sql = " WHERE t_ms >= ?1 AND t_ms < ?2";
   const EventFilter& f = query.filter;
   if (!f.device.empty()) sql += " AND device = ?3";
   if (!f.kind.empty()) sql += " AND kind = ?4";
@@ -78,6 +77,25 @@ bool ForEachEvent(const JournalDb& db, const EventQuery& query,
     sql += " AND (t_ms, id) < (SELECT t_ms, id FROM events WHERE id = ?6)";
   if (query.after != 0)
     sql += " AND (t_ms, id) > (SELECT t_ms, id FROM events WHERE id = ?7)";
+  return sql;
+}
+
+void BindEventQuery(Statement& select, const EventQuery& query) {
+  const EventFilter& f = query.filter;
+  select.Bind(1, f.since_ms);
+  select.Bind(2, f.until_ms);
+  if (!f.device.empty()) select.Bind(3, f.device);
+  if (!f.kind.empty()) select.Bind(4, f.kind);
+  if (!f.search.empty()) select.Bind(5, LikePattern(f.search));
+  if (query.before != 0) select.Bind(6, query.before);
+  if (query.after != 0) select.Bind(7, query.after);
+}
+
+}  // namespace
+
+bool ForEachEvent(const JournalDb& db, const EventQuery& query,
+                  const std::function<bool(const EventRow&)>& row, std::string* why) {
+  std::string sql = "SELECT id, t_ms, device, kind, text, user FROM events" + EventConditions(query);
   sql += query.oldest_first ? " ORDER BY t_ms, id" : " ORDER BY t_ms DESC, id DESC";
   if (query.limit > 0) sql += " LIMIT " + std::to_string(query.limit);
 
@@ -86,13 +104,7 @@ bool ForEachEvent(const JournalDb& db, const EventQuery& query,
     *why = SqliteError(db.handle());
     return false;
   }
-  select.Bind(1, f.since_ms);
-  select.Bind(2, f.until_ms);
-  if (!f.device.empty()) select.Bind(3, f.device);
-  if (!f.kind.empty()) select.Bind(4, f.kind);
-  if (!f.search.empty()) select.Bind(5, LikePattern(f.search));
-  if (query.before != 0) select.Bind(6, query.before);
-  if (query.after != 0) select.Bind(7, query.after);
+  BindEventQuery(select, query);
   int step;
   EventRow event;
   while ((step = select.Step()) == SQLITE_ROW) {
@@ -108,6 +120,23 @@ bool ForEachEvent(const JournalDb& db, const EventQuery& query,
     *why = SqliteError(db.handle());
     return false;
   }
+  return true;
+}
+
+bool CountEvents(const JournalDb& db, const EventQuery& query, int64_t* count, std::string* why) {
+  const std::string sql = "SELECT COUNT(*) FROM events" + EventConditions(query);
+  Statement select(db.handle(), sql.c_str());
+  if (!select.ok()) {
+    *why = SqliteError(db.handle());
+    return false;
+  }
+  BindEventQuery(select, query);
+  if (select.Step() != SQLITE_ROW) {
+    *why = SqliteError(db.handle());
+    return false;
+  }
+  *count = select.Int(0);
+  if (query.limit > 0) *count = std::min<int64_t>(*count, query.limit);
   return true;
 }
 

@@ -42,6 +42,9 @@ struct EventQuery {
 bool ForEachEvent(const JournalDb& db, const EventQuery& query,
                   const std::function<bool(const EventRow&)>& row, std::string* why);
 
+// How many events `query` selects (at most its limit).
+bool CountEvents(const JournalDb& db, const EventQuery& query, int64_t* count, std::string* why);
+
 // The events of `query` as CSV with the header "time,device,kind,text,user"; times in
 // ISO 8601 UTC with milliseconds.
 bool WriteEventsCsv(const JournalDb& db, const EventQuery& query, std::ostream& out,

@@ -1,10 +1,15 @@
 // The Journal and Trends windows on a journal file written beside them, offscreen: what
 // they list and plot, their filters, paging, live updates, export, zoom, and what their
-// renders show.
+// renders show. Both read on threads of their own, so every result is waited for.
 
 #include <QtTest>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 
 #include "journal/journal_support.h"
 #include "journal_windows/journal_window.h"
@@ -37,6 +42,39 @@ bool HasColour(const QImage& image, const QColor& color) {
     }
   return false;
 }
+
+// The names in `folder`, sorted.
+QStringList Files(const std::string& folder) {
+  return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+std::string Contents(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// While it lives, no file of this process may grow past `bytes` (writes beyond fail as on
+// a full disk, instead of raising SIGXFSZ).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previous_signal_);
+  }
+
+ private:
+  rlimit previous_;
+  void (*previous_signal_)(int);
+};
 
 const QColor kBlueA(0x1f, 0x5f, 0xbf);
 const QColor kGreenC(0x2a, 0x9d, 0x3c);
@@ -71,16 +109,20 @@ class JournalWindowsTest : public QObject {
              Event(kThreeAm - 86400000, "station", "station started", "Station started, version 2.0")});
     JournalWindow window(j.path, j.clock);
     window.show();
-    QCOMPARE(Texts(window.model()),
-             (QStringList{"Alarm acknowledged", "Waveguide switch 1 A -> B, by the controller itself",
-                          "Fault: Over Temperature", "Station started, version 2.0"}));
+    QTRY_COMPARE(Texts(window.model()),
+                 (QStringList{"Alarm acknowledged", "Waveguide switch 1 A -> B, by the controller itself",
+                              "Fault: Over Temperature", "Station started, version 2.0"}));
     QCOMPARE(window.model().data(window.model().index(0, EventTableModel::time_column), Qt::DisplayRole).toString(),
              QString("2026-12-10 03:00:02.000"));
+    QTRY_COMPARE(window.state_label()->text(), QString("4 events shown"));
 
+    // A filter reads on the model's thread: the state line says so until its events come.
     window.device_box()->setCurrentIndex(window.device_box()->findData(QString("A")));
-    QCOMPARE(Texts(window.model()), (QStringList{"Alarm acknowledged", "Fault: Over Temperature"}));
+    QCOMPARE(window.state_label()->text(), QString("Reading the journal..."));
+    QTRY_COMPARE(Texts(window.model()), (QStringList{"Alarm acknowledged", "Fault: Over Temperature"}));
+    QCOMPARE(window.state_label()->text(), QString("2 events shown"));
     window.kind_box()->setCurrentIndex(window.kind_box()->findData(QString("fault raised")));
-    QCOMPARE(Texts(window.model()), (QStringList{"Fault: Over Temperature"}));
+    QTRY_COMPARE(Texts(window.model()), (QStringList{"Fault: Over Temperature"}));
     window.device_box()->setCurrentIndex(0);
     window.kind_box()->setCurrentIndex(0);
     window.search_box()->setText("SWITCH 1");
@@ -92,8 +134,26 @@ class JournalWindowsTest : public QObject {
     QVERIFY(window.from_edit()->isEnabled());
     window.from_edit()->setDateTime(QDateTime::fromMSecsSinceEpoch(kThreeAm + 500, Qt::UTC));
     window.to_edit()->setDateTime(QDateTime::fromMSecsSinceEpoch(kThreeAm + 1500, Qt::UTC));
-    QCOMPARE(Texts(window.model()), QStringList{"Waveguide switch 1 A -> B, by the controller itself"});
+    QTRY_COMPARE(Texts(window.model()), QStringList{"Waveguide switch 1 A -> B, by the controller itself"});
     window.range_box()->setCurrentIndex(0);
+    QTRY_COMPARE(window.model().rowCount(), 4);
+
+    // Filters changed faster than the journal answers: only the last one's events are
+    // ever shown after it, whatever the reads asked for before it bring back.
+    std::vector<QStringList> shown;
+    connect(&window.model(), &QAbstractItemModel::modelReset, this,
+            [&] { shown.push_back(Texts(window.model())); });
+    window.device_box()->setCurrentIndex(window.device_box()->findData(QString("A")));
+    window.device_box()->setCurrentIndex(window.device_box()->findData(QString("station")));
+    shown.clear();
+    QTRY_VERIFY(!window.model().reading());
+    QCOMPARE(Texts(window.model()), QStringList{"Station started, version 2.0"});
+    for (const QStringList& texts : shown)
+      QVERIFY2(texts.isEmpty() || texts == QStringList{"Station started, version 2.0"},
+               qPrintable(texts.join(", ")));
+    window.model().disconnect(this);
+    window.device_box()->setCurrentIndex(0);
+    QTRY_COMPARE(window.model().rowCount(), 4);
 
     // Live: what the station writes comes in at the top on the next refresh.
     j.Write({Event(kThreeAm + 3000, "A", "fault reset", "Fault Reset pressed")});
@@ -110,25 +170,112 @@ class JournalWindowsTest : public QObject {
     j.Write(events);
     JournalWindow window(j.path, j.clock);
     window.show();
-    QCOMPARE(window.model().rowCount(), EventTableModel::kPage);
+    QTRY_COMPARE(window.model().rowCount(), EventTableModel::kPage);
     QVERIFY(window.model().canFetchMore(QModelIndex()));
+    QCOMPARE(window.state_label()->text(), QString("500 events shown, older ones as you scroll"));
     window.table()->scrollToBottom();
     QTRY_VERIFY(window.model().rowCount() > EventTableModel::kPage);
-    while (window.model().canFetchMore(QModelIndex())) window.model().fetchMore(QModelIndex());
+    // Asked for while a page is being read, the next is read after it.
+    QTRY_VERIFY((window.model().fetchMore(QModelIndex()), !window.model().canFetchMore(QModelIndex())));
     QCOMPARE(window.model().rowCount(), 1200);
     QCOMPARE(Texts(window.model()).last(), QString("0"));
+    for (int row = 1; row < 1200; ++row)
+      QVERIFY(window.model().event(row).entry.t_ms < window.model().event(row - 1).entry.t_ms);
 
+    // The export writes what the filter shows, as the journal's CSV writer does.
     window.device_box()->setCurrentIndex(window.device_box()->findData(QString("A")));
-    const QString file = QString::fromStdString(j.dir.path() + "shown.csv");
-    std::string why;
-    QVERIFY2(window.ExportCsv(file, &why), why.c_str());
-    std::ifstream in(file.toStdString());
-    std::stringstream csv;
-    csv << in.rdbuf();
-    const std::string text = csv.str();
+    QTRY_VERIFY(!window.model().reading());
+    const std::string file = j.dir.path() + "shown.csv";
+    QSignalSpy finished(&window, &JournalWindow::exportFinished);
+    window.ExportTo(QString::fromStdString(file));
+    QVERIFY(!window.export_button()->isEnabled());
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.takeFirst().at(0).toBool(), true);
+    QVERIFY(window.export_button()->isEnabled());
+    QCOMPARE(window.export_label()->text(), QString::fromStdString("Exported 600 events to " + file));
+    const std::string text = Contents(file);
     QCOMPARE(std::count(text.begin(), text.end(), '\n'), 601L);
     QVERIFY(text.rfind("time,device,kind,text,user\n2026-12-10T03:00:01.199Z,A,state changed,1199,\n", 0) == 0);
-    QVERIFY(!window.ExportCsv("/nonexistent/folder/x.csv", &why));
+    JournalDb reader;
+    std::string why;
+    QVERIFY(reader.Open(j.path, JournalDb::Mode::reader, 0, &why));
+    EventQuery query;
+    query.filter.device = "A";
+    std::ostringstream expected;
+    QVERIFY(WriteEventsCsv(reader, query, expected, &why));
+    QVERIFY(text == expected.str());
+    QCOMPARE(Files(j.dir.path()).filter(".csv"), QStringList{"shown.csv"});
+
+    // A file that cannot be written: the export line and a message box say why.
+    window.ExportTo("/nonexistent/folder/x.csv");
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.takeFirst().at(0).toBool(), false);
+    QVERIFY(window.export_label()->text().startsWith("Export failed: cannot write /nonexistent/folder/x.csv"));
+    QMessageBox* message = window.findChild<QMessageBox*>();
+    QVERIFY(message != nullptr);
+    QVERIFY(message->isVisible());
+    QCOMPARE(message->windowModality(), Qt::WindowModal);
+    QVERIFY(message->text().startsWith("cannot write /nonexistent/folder/x.csv"));
+    message->accept();
+  }
+
+  // "Export CSV..." asks for the file in a window-modal dialog, answered through its
+  // signal, and exports once a file is chosen.
+  void ExportAsksForTheFileWithoutHoldingUpTheLoop() {
+    Journal j;
+    j.Write({Event(kThreeAm, "A", "fault raised", "Fault: Over Temperature")});
+    JournalWindow window(j.path, j.clock);
+    window.show();
+    QTRY_COMPARE(window.model().rowCount(), 1);
+    QSignalSpy finished(&window, &JournalWindow::exportFinished);
+    window.export_button()->click();  // returns with the dialog open
+    QFileDialog* dialog = window.findChild<QFileDialog*>();
+    QVERIFY(dialog != nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    const QString file = QString::fromStdString(j.dir.path() + "chosen.csv");
+    emit dialog->fileSelected(file);
+    dialog->close();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(Contents(file.toStdString()),
+             std::string("time,device,kind,text,user\n2026-12-10T03:00:00.000Z,A,fault raised,Fault: Over Temperature,\n"));
+  }
+
+  // An export that fails part-way (here the file may not grow past 64 KiB, as on a full
+  // disk) or is stopped by closing the window leaves an earlier file of that name as it was,
+  // and no temporary file beside it.
+  void ExportFailedOrStoppedLeavesNoPartialFile() {
+    Journal j;
+    std::vector<EventEntry> events;
+    for (int i = 0; i < 100000; ++i)
+      events.push_back(Event(kThreeAm - i, "B", "contact lost", "Contact lost: no reply to three queries in a row"));
+    j.Write(events);
+    const std::string file = j.dir.path() + "events.csv";
+    const std::string earlier = "time,device,kind,text,user\n";
+    j.dir.Write("events.csv", earlier);
+    const QStringList before = Files(j.dir.path());
+
+    auto* window = new JournalWindow(j.path, j.clock);
+    QSignalSpy finished(window, &JournalWindow::exportFinished);
+    {
+      FileSizeLimit limit(64 * 1024);
+      window->ExportTo(QString::fromStdString(file));
+      QVERIFY(finished.wait(30000));
+    }
+    QCOMPARE(finished.takeFirst().at(0).toBool(), false);
+    QVERIFY2(window->export_label()->text().startsWith("Export failed: cannot write " + QString::fromStdString(file)),
+             qPrintable(window->export_label()->text()));
+    QCOMPARE(Contents(file), earlier);
+    QCOMPARE(Files(j.dir.path()), before);
+
+    // Closed part-way through writing.
+    window->ExportTo(QString::fromStdString(file));
+    QVERIFY(QTest::qWaitFor([&] { return window->export_label()->text() == "Exporting 100000 events..."; }, 10000));
+    delete window;
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(Contents(file), earlier);
+    QCOMPARE(Files(j.dir.path()), before);
   }
 
   void SaysWhenThereIsNoJournalYetAndShowsItOnceThereIs() {
@@ -136,14 +283,16 @@ class JournalWindowsTest : public QObject {
     FakeWallClock clock;
     const std::string path = dir.path() + "journal.sqlite";
     JournalWindow window(path, clock);
-    QCOMPARE(QString::fromStdString(window.model().problem()), QString::fromStdString("no journal at " + path));
+    QTRY_COMPARE(QString::fromStdString(window.model().problem()), QString::fromStdString("no journal at " + path));
+    QCOMPARE(window.state_label()->text(), QString::fromStdString("Cannot read the journal: no journal at " + path));
     JournalDb writer;
     std::string why;
     QVERIFY(writer.Open(path, JournalDb::Mode::writer, kThreeAm, &why));
     QVERIFY(writer.Write({Event(kThreeAm, "station", "station started", "Station started, version 2.0")}, {}, &why));
-    QVERIFY(window.model().Refresh());
-    QCOMPARE(Texts(window.model()), QStringList{"Station started, version 2.0"});
+    window.model().Refresh();
+    QTRY_COMPARE(Texts(window.model()), QStringList{"Station started, version 2.0"});
     QVERIFY(window.model().problem().empty());
+    QCOMPARE(window.state_label()->text(), QString("1 event shown"));
   }
 
   // Two hours of A and B, one reply a second: A's helix current climbs, B's stays.
@@ -162,6 +311,9 @@ class JournalWindowsTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.ShowRange();
+    QVERIFY(window.reading());
+    QCOMPARE(window.state_label()->text(), QString("Reading the journal..."));
+    QTRY_VERIFY(!window.reading());
     QCOMPARE(window.charts().size(), size_t{2});
     QCOMPARE(window.charts()[0].value_axis->titleText(), QString("Forward power (dBm)"));
     QCOMPARE(window.charts()[1].value_axis->titleText(), QString("Helix current (mA)"));
@@ -190,12 +342,16 @@ class JournalWindowsTest : public QObject {
     QVERIFY(!HasColour(shown, kGreenC));
     window.amp_box(0)->setChecked(false);
     QVERIFY(!current.series[0]->isVisible());
+    QTRY_VERIFY(!window.reading());
     QVERIFY(!HasColour(current.view->grab().toImage().copy(plot), kBlueA));
 
     // A third reading adds a chart with its own unit.
     window.reading_box(Reading::temperature)->setChecked(true);
     QCOMPARE(window.charts().size(), size_t{3});
     QCOMPARE(window.charts()[2].value_axis->titleText(), QString::fromUtf8("Temperature (\u00B0C)"));
+    QTRY_VERIFY(!window.reading());
+    QVERIFY(window.charts()[2].series[1]->count() > width / 2);
+    QCOMPARE(window.charts()[2].series[1]->at(0).y(), 37.0);
   }
 
   void ZoomAndPanReadTheJournalAgainAtTheScreensResolution() {
@@ -209,6 +365,7 @@ class JournalWindowsTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.ShowRange();
+    QTRY_VERIFY(!window.reading());
     QVERIFY(window.state_label()->text().contains(" s"));
 
     // Zooming one chart to 10 minutes: every chart follows, and the lines are read again.
@@ -233,6 +390,70 @@ class JournalWindowsTest : public QObject {
     QTest::mouseDClick(first.view->viewport(), Qt::LeftButton, {}, first.chart->plotArea().center().toPoint());
     QTRY_COMPARE(window.visible_since(), kThreeAm);
     QCOMPARE(window.visible_until(), kThreeAm + 3600000);
+  }
+
+  // Two zooms faster than the journal answers: the charts only ever show the second.
+  void ASupersededReloadIsNeverShown() {
+    Journal j;
+    std::vector<ReadingEntry> readings;
+    for (int64_t t = kThreeAm - 3600000; t < kThreeAm + 3600000; t += 250)
+      readings.push_back(ReadingEntry{t, static_cast<int>(t / 250 % 3), 10, 3.1, 5.4, 37, 60, 25});
+    j.Write({}, readings);
+    TrendsWindow window(j.path, j.clock);
+    window.range_box()->setCurrentIndex(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.ShowRange();
+    QTRY_VERIFY(!window.reading());
+    const TrendsWindow::Chart& chart = window.charts()[1];
+    std::vector<std::pair<qint64, qint64>> shown;
+    connect(chart.time_axis, &QDateTimeAxis::rangeChanged, this, [&](const QDateTime& min, const QDateTime& max) {
+      shown.emplace_back(min.toMSecsSinceEpoch(), max.toMSecsSinceEpoch());
+    });
+    const int64_t second_from = kThreeAm + 1800000;
+    const int64_t second_to = kThreeAm + 2400000;
+    window.ZoomTo(kThreeAm, kThreeAm + 600000);
+    window.ZoomTo(second_from, second_to);
+    QTRY_VERIFY(!window.reading());
+    QVERIFY(!shown.empty());
+    for (const auto& range : shown) {
+      QCOMPARE(range.first, second_from);
+      QCOMPARE(range.second, second_to);
+    }
+    for (int amp = 0; amp < 3; ++amp) {
+      QLineSeries* line = chart.series[static_cast<size_t>(amp)];
+      QVERIFY(line->count() > 0);
+      QVERIFY(line->at(0).x() >= static_cast<double>(second_from));
+      QVERIFY(line->at(line->count() - 1).x() < static_cast<double>(second_to));
+    }
+  }
+
+  // Windows closed (destroyed) while they read: nothing of theirs runs after them, and the
+  // next windows read the same journal.
+  void ClosingAWindowWhileItReadsIsSafe() {
+    Journal j;
+    std::vector<ReadingEntry> readings;
+    for (int64_t t = kThreeAm - 3600000; t < kThreeAm + 3600000; t += 250)
+      readings.push_back(ReadingEntry{t, static_cast<int>(t / 250 % 3), 10, 3.1, 5.4, 37, 60, 25});
+    std::vector<EventEntry> events;
+    for (int i = 0; i < 2000; ++i) events.push_back(Event(kThreeAm - i, "A", "state changed", "x"));
+    j.Write(events, readings);
+    for (int round = 0; round < 3; ++round) {
+      auto* trends = new TrendsWindow(j.path, j.clock);
+      trends->show();
+      trends->ZoomTo(kThreeAm - 3600000, kThreeAm);
+      QVERIFY(trends->reading());
+      delete trends;
+      auto* journal = new JournalWindow(j.path, j.clock);
+      QVERIFY(journal->model().reading());
+      delete journal;
+      QCoreApplication::processEvents();
+    }
+    TrendsWindow trends(j.path, j.clock);
+    JournalWindow journal(j.path, j.clock);
+    QTRY_VERIFY(!trends.reading() && !journal.model().reading());
+    QVERIFY(trends.charts()[0].series[0]->count() > 0);
+    QCOMPARE(journal.model().rowCount(), EventTableModel::kPage);
   }
 };
 

@@ -124,10 +124,14 @@ class StationApplicationTest : public QObject {
     journal->trigger();
     JournalWindow& window = app.ShowJournal();
     QVERIFY(window.isVisible());
-    QStringList texts;
-    for (int row = 0; row < window.model().rowCount(); ++row)
-      texts << QString::fromStdString(window.model().event(row).entry.text);
-    QCOMPARE(texts, (QStringList{"Port COM2 (9600 8N1) opened", "Station started, version 2.0"}));
+    // The window reads the journal on a thread of its own.
+    const auto texts = [&window] {
+      QStringList shown;
+      for (int row = 0; row < window.model().rowCount(); ++row)
+        shown << QString::fromStdString(window.model().event(row).entry.text);
+      return shown;
+    };
+    QTRY_COMPARE(texts(), (QStringList{"Port COM2 (9600 8N1) opened", "Station started, version 2.0"}));
     trends->trigger();
     QVERIFY(app.ShowTrends().isVisible());
     QCOMPARE(&app.ShowJournal(), &window);

@@ -5,18 +5,7 @@
 namespace onefortwo {
 
 EventTableModel::EventTableModel(std::string path, QObject* parent)
-    : QAbstractTableModel(parent), path_(std::move(path)) {}
-
-bool EventTableModel::Open() {
-  if (db_.is_open()) return true;
-  std::string why;
-  if (!db_.Open(path_, JournalDb::Mode::reader, 0, &why)) {
-    SetProblem(why);
-    return false;
-  }
-  SetProblem(std::string());
-  return true;
-}
+    : QAbstractTableModel(parent), path_(path), reader_(std::move(path)) {}
 
 void EventTableModel::SetProblem(const std::string& problem) {
   if (problem == problem_) return;
@@ -24,63 +13,90 @@ void EventTableModel::SetProblem(const std::string& problem) {
   emit problemChanged();
 }
 
-bool EventTableModel::Fetch(int64_t before, std::vector<EventRow>* rows) {
-  if (!Open()) return false;
-  EventQuery query;
+void EventTableModel::SetReading(bool reading) {
+  if (reading == reading_) return;
+  reading_ = reading;
+  emit readingChanged();
+}
+
+void EventTableModel::Ask(Read read, EventQuery query) {
   query.filter = filter_;
-  query.before = before;
-  query.limit = kPage;
-  std::string why;
-  if (!ForEachEvent(db_, query, [&](const EventRow& row) {
-        rows->push_back(row);
-        return true;
-      }, &why)) {
-    db_.Close();
-    SetProblem(why);
-    return false;
+  if (read == Read::older) older_wanted_ = false;
+  SetReading(read != Read::newer);
+  reader_.Post([this, read, query](JournalReader::Context& context) -> JournalReader::Delivery {
+    std::vector<EventRow> rows;
+    std::string why;
+    const JournalDb* db = context.Open(&why);
+    if (db != nullptr && !ForEachEvent(*db, query, [&](const EventRow& row) {
+          rows.push_back(row);
+          return true;
+        }, &why)) {
+      context.Failed();
+    } else if (db != nullptr) {
+      why.clear();
+    }
+    // Runs on the model's thread, and only while this is the latest read asked for.
+    return [this, read, rows = std::move(rows), why]() mutable { Take(read, std::move(rows), why); };
+  });
+}
+
+void EventTableModel::Take(Read read, std::vector<EventRow> rows, const std::string& problem) {
+  SetProblem(problem);
+  switch (read) {
+    case Read::filter:
+      beginResetModel();
+      rows_ = std::move(rows);
+      exhausted_ = !problem.empty() || rows_.size() < static_cast<size_t>(kPage);
+      endResetModel();
+      break;
+    case Read::newer:
+      if (rows_.empty() && !rows.empty()) {
+        // The first events of the filter, a page at most.
+        beginResetModel();
+        rows_ = std::move(rows);
+        exhausted_ = rows_.size() < static_cast<size_t>(kPage);
+        endResetModel();
+      } else if (!rows.empty()) {
+        beginInsertRows(QModelIndex(), 0, static_cast<int>(rows.size()) - 1);
+        rows_.insert(rows_.begin(), rows.begin(), rows.end());
+        endInsertRows();
+      }
+      break;
+    case Read::older:
+      if (problem.empty()) exhausted_ = rows.size() < static_cast<size_t>(kPage);
+      if (!rows.empty()) {
+        const int first = static_cast<int>(rows_.size());
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+        rows_.insert(rows_.end(), rows.begin(), rows.end());
+        endInsertRows();
+      }
+      break;
   }
-  return true;
+  SetReading(false);
+  if (older_wanted_) fetchMore(QModelIndex());
 }
 
 void EventTableModel::SetFilter(const EventFilter& filter) {
   beginResetModel();
   filter_ = filter;
   rows_.clear();
-  exhausted_ = !Fetch(0, &rows_) || rows_.size() < static_cast<size_t>(kPage);
+  exhausted_ = true;
+  older_wanted_ = false;
   endResetModel();
+  EventQuery query;
+  query.limit = kPage;
+  Ask(Read::filter, query);
 }
 
-bool EventTableModel::Refresh() {
-  if (rows_.empty()) {
-    const bool was_open = db_.is_open();
-    std::vector<EventRow> rows;
-    if (!Fetch(0, &rows)) return false;
-    if (!rows.empty() || !was_open) {
-      beginResetModel();
-      rows_ = std::move(rows);
-      exhausted_ = rows_.size() < static_cast<size_t>(kPage);
-      endResetModel();
-    }
-    return true;
-  }
+void EventTableModel::Refresh() {
+  if (reader_.busy()) return;
   EventQuery query;
-  query.filter = filter_;
-  query.after = rows_.front().id;
-  std::vector<EventRow> newer;
-  std::string why;
-  if (!Open() || !ForEachEvent(db_, query, [&](const EventRow& row) {
-        newer.push_back(row);
-        return true;
-      }, &why)) {
-    if (!why.empty()) SetProblem(why);
-    db_.Close();
-    return false;
+  if (rows_.empty()) {
+    query.limit = kPage;
+  } else {
+    query.after = rows_.front().id;
   }
-  if (newer.empty()) return true;
-  beginInsertRows(QModelIndex(), 0, static_cast<int>(newer.size()) - 1);
-  rows_.insert(rows_.begin(), newer.begin(), newer.end());
-  endInsertRows();
-  return true;
+  Ask(Read::newer, query);
 }
 
 int EventTableModel::rowCount(const QModelIndex& parent) const {
@@ -122,14 +138,15 @@ bool EventTableModel::canFetchMore(const QModelIndex& parent) const {
 
 void EventTableModel::fetchMore(const QModelIndex& parent) {
   if (parent.isValid() || exhausted_ || rows_.empty()) return;
-  std::vector<EventRow> older;
-  if (!Fetch(rows_.back().id, &older)) return;
-  exhausted_ = older.size() < static_cast<size_t>(kPage);
-  if (older.empty()) return;
-  const int first = static_cast<int>(rows_.size());
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(older.size()) - 1);
-  rows_.insert(rows_.end(), older.begin(), older.end());
-  endInsertRows();
+  if (reader_.busy()) {
+    // One read at a time: the older page is asked for once this one is in.
+    older_wanted_ = true;
+    return;
+  }
+  EventQuery query;
+  query.before = rows_.back().id;
+  query.limit = kPage;
+  Ask(Read::older, query);
 }
 
 }  // namespace onefortwo

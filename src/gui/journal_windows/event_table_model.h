@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "journal/journal_db.h"
 #include "journal/journal_query.h"
+#include "journal_windows/journal_reader.h"
 
 namespace onefortwo {
 
 // The journal's events as a table, newest first: time (UTC), device, kind, text, user.
 // Holds a page at a time (kPage rows), fetching older pages as the view scrolls, and takes
-// in the events written since with Refresh. The journal is read through a connection of
-// its own, opened on first use and again after a failure.
+// in the events written since with Refresh. Every read runs on a JournalReader of its own;
+// the rows change when its result comes back, and a new filter supersedes what was being
+// read for the one before.
 class EventTableModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -22,14 +23,18 @@ class EventTableModel : public QAbstractTableModel {
 
   explicit EventTableModel(std::string path, QObject* parent = nullptr);
 
-  // Shows the events of `filter` from the newest on.
+  // Shows the events of `filter` from the newest on, once they are read; none until then.
   void SetFilter(const EventFilter& filter);
   const EventFilter& filter() const { return filter_; }
   const std::string& path() const { return path_; }
-  // Adds the events written since the newest shown. False when the journal cannot be read.
-  bool Refresh();
+  // Asks for the events written since the newest shown. Nothing while another read is
+  // under way: the next refresh asks again.
+  void Refresh();
   // Why the journal could not be read; empty when it could.
   const std::string& problem() const { return problem_; }
+  // Whether the events of a new filter, or an older page, are being read (a refresh is
+  // not shown as reading).
+  bool reading() const { return reading_; }
   const EventRow& event(int row) const { return rows_[static_cast<size_t>(row)]; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -41,19 +46,27 @@ class EventTableModel : public QAbstractTableModel {
 
  signals:
   void problemChanged();
+  void readingChanged();
 
  private:
-  bool Open();
-  // Events of the filter older than `before` (0: from the newest), at most a page.
-  bool Fetch(int64_t before, std::vector<EventRow>* rows);
+  // Which rows a read brings: the newest page of a new filter, those newer than the newest
+  // shown (the newest page when none is shown), a page older than the oldest shown.
+  enum class Read { filter, newer, older };
+  // Reads the events of the filter by `query` (its filter set here) on the reader, and
+  // hands them to Take.
+  void Ask(Read read, EventQuery query);
+  void Take(Read read, std::vector<EventRow> rows, const std::string& problem);
   void SetProblem(const std::string& problem);
+  void SetReading(bool reading);
 
   std::string path_;
-  JournalDb db_;
   EventFilter filter_;
   std::vector<EventRow> rows_;
   bool exhausted_ = true;
+  bool older_wanted_ = false;  // the view asked for more while a read was under way
+  bool reading_ = false;
   std::string problem_;
+  JournalReader reader_;  // last: it goes first, with the read under way
 };
 
 }  // namespace onefortwo

@@ -5,10 +5,10 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QVBoxLayout>
-#include <fstream>
 
 #include "journal/journal_entry.h"
 #include "journal/trend_query.h"
+#include "journal_windows/event_export.h"
 
 namespace onefortwo {
 namespace {
@@ -18,10 +18,14 @@ constexpr int kAllTime = 0;
 constexpr int kChosenRange = 5;
 const TrendSpan kSpans[] = {TrendSpan::hour, TrendSpan::day, TrendSpan::week, TrendSpan::month};
 
+QString Events(int64_t count) {
+  return QString("%1 event%2").arg(count).arg(count == 1 ? "" : "s");
+}
+
 }  // namespace
 
 JournalWindow::JournalWindow(const std::string& path, WallClock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window), clock_(clock), model_(path) {
+    : QWidget(parent, Qt::Window), clock_(clock), model_(path), exporter_(path) {
   setWindowTitle("Journal");
   resize(980, 560);
 
@@ -73,11 +77,16 @@ JournalWindow::JournalWindow(const std::string& path, WallClock& clock, QWidget*
   table_->setColumnWidth(EventTableModel::kind_column, 150);
   table_->setColumnWidth(EventTableModel::user_column, 90);
   state_ = new QLabel;
+  export_state_ = new QLabel;
+  export_state_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QHBoxLayout* states = new QHBoxLayout;
+  states->addWidget(state_, 1);
+  states->addWidget(export_state_);
 
   QVBoxLayout* layout = new QVBoxLayout(this);
   layout->addLayout(filters);
   layout->addWidget(table_, 1);
-  layout->addWidget(state_);
+  layout->addLayout(states);
 
   // Typing searches once it pauses, not at every key.
   search_delay_.setSingleShot(true);
@@ -88,8 +97,9 @@ JournalWindow::JournalWindow(const std::string& path, WallClock& clock, QWidget*
     connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &JournalWindow::ApplyFilter);
   for (QDateTimeEdit* edit : {from_, to_})
     connect(edit, &QDateTimeEdit::dateTimeChanged, this, &JournalWindow::ApplyFilter);
-  connect(export_, &QPushButton::clicked, this, &JournalWindow::Export);
+  connect(export_, &QPushButton::clicked, this, &JournalWindow::ChooseExportFile);
   connect(&model_, &EventTableModel::problemChanged, this, &JournalWindow::ShowState);
+  connect(&model_, &EventTableModel::readingChanged, this, &JournalWindow::ShowState);
   connect(&model_, &QAbstractItemModel::rowsInserted, this, &JournalWindow::ShowState);
   connect(&model_, &QAbstractItemModel::modelReset, this, &JournalWindow::ShowState);
 
@@ -121,39 +131,65 @@ void JournalWindow::ShowState() {
     state_->setText("Cannot read the journal: " + QString::fromStdString(model_.problem()));
     return;
   }
+  if (model_.reading()) {
+    state_->setText("Reading the journal...");
+    return;
+  }
   const int rows = model_.rowCount();
-  state_->setText(QString("%1 event%2 shown%3")
-                      .arg(rows)
-                      .arg(rows == 1 ? "" : "s")
+  state_->setText(QString("%1 shown%2")
+                      .arg(Events(rows))
                       .arg(model_.canFetchMore(QModelIndex()) ? ", older ones as you scroll" : ""));
 }
 
-bool JournalWindow::ExportCsv(const QString& file, std::string* why) {
-  JournalDb db;
-  if (!db.Open(model_.path(), JournalDb::Mode::reader, 0, why)) return false;
-  std::ofstream out(file.toStdString(), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    *why = "cannot write " + file.toStdString();
-    return false;
+void JournalWindow::ChooseExportFile() {
+  if (save_dialog_ == nullptr) {
+    // Window-modal and answered through its signal: the station's loop runs on meanwhile.
+    save_dialog_ = new QFileDialog(this, "Export the events shown", QString(), "CSV files (*.csv)");
+    save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    save_dialog_->selectFile("journal.csv");
+    connect(save_dialog_, &QFileDialog::fileSelected, this, &JournalWindow::ExportTo);
   }
-  EventQuery query;
-  query.filter = model_.filter();
-  if (!WriteEventsCsv(db, query, out, why)) return false;
-  out.close();
-  if (!out) {
-    *why = "cannot write " + file.toStdString();
-    return false;
-  }
-  return true;
+  save_dialog_->open();
 }
 
-void JournalWindow::Export() {
-  const QString file = QFileDialog::getSaveFileName(this, "Export the events shown", "journal.csv",
-                                                    "CSV files (*.csv)");
-  if (file.isEmpty()) return;
-  std::string why;
-  if (!ExportCsv(file, &why))
-    QMessageBox::warning(this, "Export", QString::fromStdString(why));
+void JournalWindow::ExportTo(const QString& file) {
+  if (exporting_) return;
+  exporting_ = true;
+  export_->setEnabled(false);
+  export_state_->setText("Exporting the events...");
+  EventQuery query;
+  query.filter = model_.filter();
+  exporter_.Post([this, query, file](JournalReader::Context& context) -> JournalReader::Delivery {
+    std::string why;
+    int64_t written = 0;
+    const JournalDb* db = context.Open(&why);
+    const bool done =
+        db != nullptr && ExportEventsCsv(*db, query, file,
+                                         [&](int64_t events) {
+                                           context.Deliver([this, events] {
+                                             export_state_->setText("Exporting " + Events(events) + "...");
+                                           });
+                                         },
+                                         &written, &why);
+    if (db != nullptr && !done) context.Failed();
+    return [this, done, written, file, why] { Exported(done, written, file, why); };
+  });
+}
+
+void JournalWindow::Exported(bool written, int64_t events, const QString& file, const std::string& why) {
+  exporting_ = false;
+  export_->setEnabled(true);
+  if (written) {
+    export_state_->setText("Exported " + Events(events) + " to " + file);
+  } else {
+    export_state_->setText("Export failed: " + QString::fromStdString(why));
+    if (export_failed_ == nullptr) {
+      export_failed_ = new QMessageBox(QMessageBox::Warning, "Export", QString(), QMessageBox::Ok, this);
+    }
+    export_failed_->setText(QString::fromStdString(why));
+    export_failed_->open();
+  }
+  emit exportFinished(written);
 }
 
 }  // namespace onefortwo

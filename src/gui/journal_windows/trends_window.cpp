@@ -23,7 +23,7 @@ QString Title(Reading reading) {
 }  // namespace
 
 TrendsWindow::TrendsWindow(const std::string& path, WallClock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window), path_(path), clock_(clock) {
+    : QWidget(parent, Qt::Window), clock_(clock), reader_(path) {
   setWindowTitle("Trends");
   resize(1100, 720);
 
@@ -113,11 +113,15 @@ TrendsWindow::TrendsWindow(const std::string& path, WallClock& clock, QWidget* p
   reload_delay_.setSingleShot(true);
   reload_delay_.setInterval(150);
   connect(&reload_delay_, &QTimer::timeout, this, [this] { Reload(); });
+  show_next_.setSingleShot(true);
+  show_next_.setInterval(0);
+  connect(&show_next_, &QTimer::timeout, this, &TrendsWindow::ShowNextChart);
   // The latest span follows the clock while nobody has zoomed or panned.
   live_.setInterval(kLiveMs);
   connect(&live_, &QTimer::timeout, this, [this] {
     const bool whole_range = visible_since_ == range_since_ && visible_until_ == range_until_;
-    if (range_->currentIndex() != kChosenRange && whole_range) ShowRange();
+    // A read still under way is not superseded by the clock: the next tick comes.
+    if (range_->currentIndex() != kChosenRange && whole_range && !reading_) ShowRange();
   });
   live_.start();
 
@@ -203,6 +207,12 @@ void TrendsWindow::FollowAxis(QChart* chart, const QDateTime& min, const QDateTi
   for (Chart& c : charts_)
     if (c.chart != chart) c.time_axis->setRange(min, max);
   updating_axes_ = false;
+  // What is being read, or shown, is for a span no longer shown: read the new one once it
+  // settles.
+  reader_.Cancel();
+  show_next_.stop();
+  reading_ = true;
+  state_->setText("Reading the journal...");
   reload_delay_.start();
 }
 
@@ -212,75 +222,101 @@ void TrendsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void TrendsWindow::Reload() {
-  std::string why;
-  if (!db_.is_open() && !db_.Open(path_, JournalDb::Mode::reader, 0, &why)) {
-    state_->setText("Cannot read the journal: " + QString::fromStdString(why));
-  }
+  TrendPlotRequest request;
+  request.since_ms = visible_since_;
+  request.until_ms = visible_until_;
   const int64_t span = visible_until_ - visible_since_;
-  const char* format = span <= 2 * 86400000LL ? (span <= 600000 ? "HH:mm:ss" : "HH:mm")
-                                              : "MM-dd HH:mm";
-  size_t points_drawn = 0;
   int64_t bucket_ms = 0;
-  updating_axes_ = true;
   for (Chart& c : charts_) {
     const QRectF plot = c.chart->plotArea();
     const int buckets = plot.width() > 50 ? static_cast<int>(plot.width()) : 1000;
     bucket_ms = std::max<int64_t>(1, (span + buckets - 1) / buckets);
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
+    TrendPlotRequest::Chart asked{c.reading, buckets, {}};
     for (int amp = 0; amp < 3; ++amp) {
-      QLineSeries* series = c.series[static_cast<size_t>(amp)];
-      QLineSeries* envelope = c.envelope[static_cast<size_t>(amp)];
       const bool chosen = amp_box(amp)->isChecked();
-      series->setVisible(chosen);
-      envelope->setVisible(chosen);
-      for (QLegendMarker* marker : c.chart->legend()->markers(envelope)) marker->setVisible(false);
-      QList<QPointF> points;
-      QList<QPointF> means;
-      if (chosen && db_.is_open()) {
-        TrendQuery query;
-        query.amp = amp;
-        query.reading = c.reading;
-        query.since_ms = visible_since_;
-        query.until_ms = visible_until_;
-        query.buckets = buckets;
-        std::vector<TrendBucket> trend;
-        if (!QueryTrend(db_, query, &trend, &why)) {
-          state_->setText("Cannot read the journal: " + QString::fromStdString(why));
-          db_.Close();
-        }
-        means.reserve(static_cast<int>(trend.size()));
-        for (const TrendBucket& b : trend) means.append(QPointF(static_cast<double>(b.t_ms), b.mean));
-        const std::vector<TrendPoint> drawn = MinMaxPoints(trend);
-        points.reserve(static_cast<int>(drawn.size()));
-        for (const TrendPoint& p : drawn) {
-          points.append(QPointF(static_cast<double>(p.t_ms), p.value));
-          low = std::min(low, p.value);
-          high = std::max(high, p.value);
-        }
-      }
-      points_drawn += static_cast<size_t>(points.size() + means.size());
-      envelope->replace(points);
-      series->replace(means);
+      c.series[static_cast<size_t>(amp)]->setVisible(chosen);
+      c.envelope[static_cast<size_t>(amp)]->setVisible(chosen);
+      for (QLegendMarker* marker : c.chart->legend()->markers(c.envelope[static_cast<size_t>(amp)]))
+        marker->setVisible(false);
+      asked.amps[static_cast<size_t>(amp)] = chosen;
+    }
+    request.charts.push_back(asked);
+  }
+  show_next_.stop();
+  reading_ = true;
+  state_->setText("Reading the journal...");
+  reader_.Post([this, request, bucket_ms](JournalReader::Context& context) -> JournalReader::Delivery {
+    TrendPlot plot;
+    std::string why;
+    const JournalDb* db = context.Open(&why);
+    if (db == nullptr) {
+      ClearTrendPlot(request, &plot);
+    } else if (ReadTrendPlot(*db, request, [&context] { return context.stopped(); }, &plot, &why)) {
+      why.clear();
+    } else {
+      context.Failed();
+    }
+    return [this, request, plot = std::move(plot), bucket_ms, why] { Show(request, plot, bucket_ms, why); };
+  });
+}
+
+void TrendsWindow::Show(TrendPlotRequest request, TrendPlot plot, int64_t bucket_ms,
+                        std::string problem) {
+  shown_ = Shown{std::move(request), std::move(plot), bucket_ms, std::move(problem), 0};
+  ShowNextChart();
+}
+
+void TrendsWindow::ShowNextChart() {
+  // Every change of the charts asks for a read of its own (and stops this one), so these
+  // lines are of the charts shown.
+  const TrendPlotRequest& request = shown_.request;
+  const TrendPlot& plot = shown_.plot;
+  if (plot.charts.size() != charts_.size()) return;
+  if (shown_.next_chart < charts_.size()) {
+    const int64_t span = request.until_ms - request.since_ms;
+    const char* format = span <= 2 * 86400000LL ? (span <= 600000 ? "HH:mm:ss" : "HH:mm")
+                                                : "MM-dd HH:mm";
+    Chart& c = charts_[shown_.next_chart];
+    const TrendPlot::Chart& read = plot.charts[shown_.next_chart];
+    updating_axes_ = true;
+    // A change of an axis lays out every line of its chart anew: the old lines go first and
+    // the new ones come once the axes are set, so that each is laid out once.
+    for (size_t amp = 0; amp < 3; ++amp) {
+      c.envelope[amp]->clear();
+      c.series[amp]->clear();
     }
     c.time_axis->setFormat(format);
-    c.time_axis->setRange(QDateTime::fromMSecsSinceEpoch(visible_since_),
-                          QDateTime::fromMSecsSinceEpoch(visible_until_));
+    c.time_axis->setRange(QDateTime::fromMSecsSinceEpoch(request.since_ms),
+                          QDateTime::fromMSecsSinceEpoch(request.until_ms));
+    double low = read.low;
+    double high = read.high;
     if (low > high) {
       low = 0;
       high = 1;
     }
     const double pad = std::max((high - low) * 0.08, 0.05);
     c.value_axis->setRange(low - pad, high + pad);
+    for (size_t amp = 0; amp < 3; ++amp) {
+      c.envelope[amp]->replace(read.lines[amp].spread);
+      c.series[amp]->replace(read.lines[amp].means);
+    }
+    updating_axes_ = false;
+    if (++shown_.next_chart < charts_.size()) {
+      show_next_.start();
+      return;
+    }
   }
-  updating_axes_ = false;
-  if (db_.is_open()) {
-    const double bucket_s = static_cast<double>(bucket_ms) / 1000.0;
-    state_->setText(QString("%1 points drawn; one bucket (mean, minimum, maximum) per %2")
-                        .arg(points_drawn)
-                        .arg(bucket_s >= 60 ? QString::number(bucket_s / 60, 'f', 1) + " min"
-                                            : QString::number(bucket_s, 'f', 1) + " s"));
+
+  reading_ = false;
+  if (!shown_.problem.empty()) {
+    state_->setText("Cannot read the journal: " + QString::fromStdString(shown_.problem));
+    return;
   }
+  const double bucket_s = static_cast<double>(shown_.bucket_ms) / 1000.0;
+  state_->setText(QString("%1 points drawn; one bucket (mean, minimum, maximum) per %2")
+                      .arg(plot.points)
+                      .arg(bucket_s >= 60 ? QString::number(bucket_s / 60, 'f', 1) + " min"
+                                          : QString::number(bucket_s, 'f', 1) + " s"));
 }
 
 }  // namespace onefortwo

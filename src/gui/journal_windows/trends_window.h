@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "journal/journal_db.h"
 #include "journal/trend_query.h"
 #include "journal/wall_clock.h"
+#include "journal_windows/journal_reader.h"
 #include "journal_windows/trend_chart_view.h"
+#include "journal_windows/trend_plot.h"
 
 class QVBoxLayout;
 
@@ -27,7 +28,9 @@ namespace onefortwo {
 // journal library decimates each line to one bucket per pixel of the chart's width, at the
 // first plot and again after every zoom or pan: the line joins the buckets' means, and a
 // paler line through their minima and maxima shows the spread and every spike. The latest span follows the
-// clock (read again every kLiveMs) until the operator zooms or pans.
+// clock (read again every kLiveMs) until the operator zooms or pans. The journal is read on
+// a thread of the window's own, "Reading the journal..." in the state line meanwhile; a
+// newer zoom, pan or choice supersedes the read under way, whose result is dropped.
 class TrendsWindow : public QWidget {
   Q_OBJECT
 
@@ -47,6 +50,9 @@ class TrendsWindow : public QWidget {
   QDateTimeEdit* to_edit() const { return to_; }
   QLabel* state_label() const { return state_; }
   QTimer& live_timer() { return live_; }
+  // Whether the charts wait for the journal: a read is under way, or one is due once a
+  // zoom or pan settles.
+  bool reading() const { return reading_; }
 
   // The charts shown, in the order of kReadings.
   struct Chart {
@@ -74,12 +80,15 @@ class TrendsWindow : public QWidget {
 
  private:
   void BuildCharts();
+  // Asks for the charts' lines over the span shown, at the charts' widths.
   void Reload();
+  // Puts what `request` read into the charts, one chart an event-loop turn (each takes
+  // milliseconds: the tick runs between them).
+  void Show(TrendPlotRequest request, TrendPlot plot, int64_t bucket_ms, std::string problem);
+  void ShowNextChart();
   void FollowAxis(QChart* chart, const QDateTime& min, const QDateTime& max);
 
-  std::string path_;
   WallClock& clock_;
-  JournalDb db_;
   std::array<QCheckBox*, 3> amp_boxes_ = {};
   std::array<QCheckBox*, 6> reading_boxes_ = {};
   QComboBox* range_;
@@ -93,8 +102,19 @@ class TrendsWindow : public QWidget {
   int64_t visible_since_ = 0;  // what the charts show of it (zoomed or panned)
   int64_t visible_until_ = 0;
   bool updating_axes_ = false;
+  bool reading_ = false;
+  // What Show puts into the charts, and the next chart it goes on with.
+  struct Shown {
+    TrendPlotRequest request;
+    TrendPlot plot;
+    int64_t bucket_ms = 0;
+    std::string problem;
+    size_t next_chart = 0;
+  } shown_;
   QTimer live_;
   QTimer reload_delay_;
+  QTimer show_next_;
+  JournalReader reader_;  // last: it goes first, with the read under way
 };
 
 }  // namespace onefortwo
