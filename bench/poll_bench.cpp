@@ -23,7 +23,7 @@ class BenchLine : public SerialDevice {
     return 1;
   }
   bool Write(const uint8_t*, size_t) override { return true; }
-  void Flush() override {}
+  double DrainMs() override { return 0.0; }
   void Load(const std::vector<uint8_t>* reply) {
     waiting_ = reply ? *reply : std::vector<uint8_t>();
     pos_ = 0;

@@ -7,7 +7,7 @@
 namespace onefortwo {
 
 // A station on the built-in installation SIM with quiet windows, driven tick by tick on a
-// counter that moves 56 ms a tick and by what a send waits for its frame to leave.
+// counter that moves 56 ms a tick.
 struct SimStation {
   // Opens SIM at `baud`; false when it did not open.
   bool Open(int baud = 9600) {
@@ -16,7 +16,7 @@ struct SimStation {
     return station.link.InitSerial() == 1;
   }
   // One poll step in the timer's next slot, 56 ms after the last one (or later, when the
-  // last step's send moved the counter past it).
+  // counter was moved past it).
   void Tick() {
     next += 56 * (TickClock::kFrequency / 1000);
     if (clock.now < next) clock.now = next;

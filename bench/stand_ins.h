@@ -26,8 +26,8 @@ class QuietWindows : public StationWindows {
   void SetPanelText(int, int, const char*) override {}
 };
 
-// A counter that moves only by what the benchmark gives it and by what a send waits for
-// its frame to leave (Sleep).
+// A counter that moves only by what the benchmark gives it (and by Sleep, which nothing on
+// a counter calls).
 class TickClock : public Clock {
  public:
   static constexpr int64_t kFrequency = 10000000;

@@ -24,4 +24,15 @@ bool SetCustomBaud(int fd, int baud) {
 #endif
 }
 
+int GetOutputBaud(int fd) {
+#if defined(__linux__) && defined(TCGETS2)
+  struct termios2 tio;
+  if (ioctl(fd, TCGETS2, &tio) != 0) return 0;
+  return static_cast<int>(tio.c_ospeed);
+#else
+  (void)fd;
+  return 0;
+#endif
+}
+
 }  // namespace onefortwo

@@ -45,11 +45,12 @@ std::string ConnectionErrorText(int error) {
 }
 
 TcpSerialDevice::TcpSerialDevice(const TcpPortName& address, HostResolver& resolver,
-                                 int connect_timeout_ms)
+                                 int connect_timeout_ms, int stalled_ms)
     : address_(address),
       lookup_(resolver.Resolve(address.host, address.port)),
       connect_timeout_ms_(connect_timeout_ms),
-      deadline_(SteadyClock::now() + std::chrono::milliseconds(connect_timeout_ms)) {
+      deadline_(SteadyClock::now() + std::chrono::milliseconds(connect_timeout_ms)),
+      writer_(*this, stalled_ms) {
   Advance();  // a numeric address starts connecting at once
 }
 
@@ -64,6 +65,7 @@ void TcpSerialDevice::CloseSocket() {
 
 void TcpSerialDevice::Fail(const std::string& why) {
   CloseSocket();
+  writer_.Drop();
   lookup_.reset();  // a lookup still running finishes on its own
   state_ = State::failed;
   received_begin_ = received_end_ = 0;
@@ -84,6 +86,10 @@ void TcpSerialDevice::ConnectNext() {
     }
     const int on = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+#ifdef TCP_NOTSENT_LOWAT
+    const int low_water = kNotSentLowWater;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &low_water, sizeof low_water);
+#endif
 #ifdef TCP_USER_TIMEOUT
     const unsigned int unacknowledged_ms = kUnacknowledgedMs;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged_ms, sizeof unacknowledged_ms);
@@ -147,6 +153,10 @@ void TcpSerialDevice::Advance() {
 }
 
 int TcpSerialDevice::Read(uint8_t* buffer, size_t size) {
+  if (state_ == State::connected && writer_.busy()) {
+    const auto now = SteadyClock::now();
+    if (writer_.Pump(now)) FailIfStalled(now);
+  }
   if (state_ != State::connected) Advance();
   if (state_ == State::failed) return -1;
   if (state_ != State::connected || size == 0) return 0;
@@ -173,33 +183,50 @@ int TcpSerialDevice::Read(uint8_t* buffer, size_t size) {
   return static_cast<int>(count);
 }
 
+bool TcpSerialDevice::HasRoom() {
+  struct pollfd room = {fd_, POLLOUT, 0};
+  return ::poll(&room, 1, 0) > 0 && (room.revents & POLLOUT) != 0;
+}
+
+long TcpSerialDevice::PutSome(const uint8_t* data, size_t size) {
+  for (;;) {
+    const ssize_t put = ::send(fd_, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (put > 0 || (put == 0 && size == 0)) return static_cast<long>(put);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    Fail(ConnectionErrorText(put < 0 ? errno : EPIPE));
+    return -1;
+  }
+}
+
+void TcpSerialDevice::FailIfStalled(WholeFrameWriter::Time now) {
+  if (state_ != State::connected || !writer_.Stalled(now)) return;
+  if (writer_.held() > 0) {
+    // The kernel's queue ends in the head of a frame whose tail would be lost: a reset
+    // drops the queue rather than send a cut frame once the server reads again.
+    const struct linger reset = {1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
+  // Otherwise the queue holds whole frames only (at most about kNotSentLowWater bytes),
+  // and the connection is closed after them.
+  Fail("the terminal server does not take what is sent (it stopped reading)");
+}
+
 bool TcpSerialDevice::Write(const uint8_t* data, size_t size) {
   if (state_ != State::connected) Advance();
   if (state_ != State::connected) return false;
-  size_t done = 0;
-  SteadyClock::time_point wait_until{};
-  while (done < size) {
-    const ssize_t put = ::send(fd_, data + done, size - done, MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (put > 0) {
-      done += static_cast<size_t>(put);
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A full queue refuses a whole frame; a frame begun is finished if room comes soon.
-      if (done == 0) return false;
-      if (wait_until == SteadyClock::time_point{}) {
-        wait_until = SteadyClock::now() + std::chrono::milliseconds(kWriteWaitMs);
-      }
-      struct pollfd room = {fd_, POLLOUT, 0};
-      const int left = MsUntil(wait_until);
-      if (left > 0 && ::poll(&room, 1, left) > 0) continue;
+  const auto now = SteadyClock::now();
+  switch (writer_.Write(data, size, now)) {
+    case WholeFrameWriter::Put::whole:
+    case WholeFrameWriter::Put::begun:
+      return true;
+    case WholeFrameWriter::Put::refused:
+      FailIfStalled(now);
       return false;
-    }
-    Fail(ConnectionErrorText(put < 0 ? errno : EPIPE));
-    return false;
+    case WholeFrameWriter::Put::failed:
+      break;
   }
-  return true;
+  return false;
 }
 
 }  // namespace onefortwo

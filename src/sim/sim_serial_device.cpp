@@ -1,7 +1,6 @@
 #include "sim/sim_serial_device.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace onefortwo {
 
@@ -25,7 +24,16 @@ bool SimSerialDevice::Configure(const LineSettings& settings) {
 
 int SimSerialDevice::Read(uint8_t* buffer, size_t size) {
   if (size == 0) return 0;
-  return static_cast<int>(installation_->TakeReady(NowMs(), buffer, size));
+  if (received_begin_ == received_end_) {
+    // Everything that has arrived, at once: the receiver asks for one byte at a time, and
+    // each visit moves the whole installation on.
+    received_begin_ = 0;
+    received_end_ = installation_->TakeReady(NowMs(), received_, sizeof received_);
+  }
+  const size_t count = std::min(size, received_end_ - received_begin_);
+  std::copy(received_ + received_begin_, received_ + received_begin_ + count, buffer);
+  received_begin_ += count;
+  return static_cast<int>(count);
 }
 
 bool SimSerialDevice::Write(const uint8_t* data, size_t size) {
@@ -41,9 +49,9 @@ bool SimSerialDevice::Write(const uint8_t* data, size_t size) {
   return true;
 }
 
-void SimSerialDevice::Flush() {
+double SimSerialDevice::DrainMs() {
   const double left = sent_ms_ - NowMs();
-  if (left > 0.0) clock_.Sleep(static_cast<int>(std::ceil(left)));
+  return left > 0.0 ? left : 0.0;
 }
 
 }  // namespace onefortwo

@@ -12,8 +12,9 @@ namespace onefortwo {
 // the devices when its time on the line has passed; each reply byte becomes readable
 // when its time on the line has come. Time is the clock's counter, read at every call,
 // so the installation advances lazily whenever the station reads or writes and no
-// thread is needed. Flush waits (Clock::Sleep) until what was written has left, as a
-// driver does, so that the station's reply time-out starts at the end of transmission.
+// thread is needed. Nothing sleeps: DrainMs says when what was written will have left,
+// as a driver's queue and the line's rate would, so that the station's reply time-out
+// starts at the end of transmission. The simulated line always takes a frame whole.
 class SimSerialDevice : public SerialDevice {
  public:
   // `clock` must have a counter (checked by the opener) and outlive the device. The
@@ -27,7 +28,7 @@ class SimSerialDevice : public SerialDevice {
   bool Configure(const LineSettings& settings) override;
   int Read(uint8_t* buffer, size_t size) override;
   bool Write(const uint8_t* data, size_t size) override;
-  void Flush() override;
+  double DrainMs() override;
   bool Simulated() const override { return true; }
 
  private:
@@ -37,6 +38,10 @@ class SimSerialDevice : public SerialDevice {
   Clock& clock_;
   int64_t frequency_;
   double sent_ms_ = 0.0;  // when the last byte written has left the station
+  // Bytes that have arrived but are not yet read: the receiver reads one byte at a time.
+  uint8_t received_[256];
+  size_t received_begin_ = 0;
+  size_t received_end_ = 0;
 };
 
 }  // namespace onefortwo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "support/station_fixture.h"
@@ -42,7 +43,9 @@ TEST_F(FramingTest, SendsTheWorkedFramesByteForByte) {
     EXPECT_EQ(c.hex, Hex(line->frames[0]));
     EXPECT_EQ(c.device, station.link.response_pending);
   }
-  EXPECT_EQ(5, line->flushes);
+  // Each send asks the port when its frame will have left the line, and waits for nothing.
+  EXPECT_EQ(5, line->drain_asks);
+  EXPECT_EQ(0, clock.sleeps);
 }
 
 TEST_F(FramingTest, CheckBytesThatLookLikeControlBytesGoOutUnchanged) {
@@ -62,6 +65,46 @@ TEST_F(FramingTest, SendingRestartsTheReplyClock) {
   EXPECT_EQ(1, station.link.PastTime(200));
   station.link.SendCommand(0x40, "1", 0);
   EXPECT_EQ(0, station.link.PastTime(200));
+  clock.AdvanceMs(200);
+  EXPECT_EQ(1, station.link.PastTime(200));
+}
+
+// The reply time-out runs from the end of transmission: the port says how long the frame
+// (and whatever was queued ahead of it) still occupies the line, and nobody waits for it.
+TEST_F(FramingTest, TheReplyTimeOutStartsWhereTheFrameHasLeftTheLine) {
+  const LineSettings b1200_8n1 = {1200, 8, 0, 0};
+  const double query_ms = 13 * ByteMs(b1200_8n1);  // "?13AIPQTV" at 1200 baud: 108.33 ms
+  const struct {
+    const char* name;
+    double drain_ms;  // what the port says just after the write
+  } rows[] = {
+      {"no rate (a terminal server): from the write", 0.0},
+      {"1200 baud 8N1, 13 bytes", query_ms},
+      {"the same behind 26 bytes still queued", query_ms + 26 * ByteMs(b1200_8n1)},
+      {"a port that cannot tell (NaN)", std::nan("")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    line->drain_ms = row.drain_ms;
+    const double busy_ms = std::isnan(row.drain_ms) ? 0.0 : row.drain_ms;
+    clock.AdvanceMs(1000);
+    station.link.SendCommand(0x41, kAmpQuery, 0);
+    station.link.PastTime(0);  // as the poll cycle restarts it right after the send
+    EXPECT_EQ(0, station.link.PastTime(200));
+    clock.AdvanceMs(busy_ms + 199.9);
+    EXPECT_EQ(0, station.link.PastTime(200));
+    clock.AdvanceMs(0.2);
+    EXPECT_EQ(1, station.link.PastTime(200));
+  }
+  EXPECT_EQ(0, clock.sleeps);
+}
+
+TEST_F(FramingTest, ClosedPortHasNoLineBusy) {
+  line->drain_ms = 500;
+  station.link.SendCommand(0x41, kAmpQuery, 0);
+  station.link.ClosePort();
+  clock.AdvanceMs(10);
+  station.link.SendCommand(0x41, kAmpQuery, 0);  // nothing written: the clock starts now
   clock.AdvanceMs(200);
   EXPECT_EQ(1, station.link.PastTime(200));
 }

@@ -44,6 +44,50 @@ TEST_F(PollTest, FirstQueryGoesToAmplifierAOnceTheTimeOutHasRun) {
   EXPECT_EQ(65, s.link.response_pending);
 }
 
+// An unanswered query is counted a miss 200 ms after its frame has left the line, on the
+// first tick from then on: at 1200 baud the 13-byte query occupies it 108.33 ms, so the
+// miss comes two ticks later than on a line with no rate of its own.
+TEST_F(PollTest, AMissIsCountedTwoHundredMsAfterTheFrameHasLeft) {
+  const LineSettings b1200_8n1 = {1200, 8, 0, 0};
+  const struct {
+    const char* name;
+    double drain_ms;
+    int ticks_to_miss;  // 56 ms ticks from the query to its miss
+  } rows[] = {
+      {"no rate: 224 ms", 0.0, 4},
+      {"1200 8N1: the frame's 108.33 ms, then 200 ms: 336 ms", 13 * ByteMs(b1200_8n1), 6},
+      {"the same behind 10 bytes queued: 391.7 ms", 23 * ByteMs(b1200_8n1), 7},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeOpener opener2;
+    auto line2 = opener2.Add("COM2");
+    line2->drain_ms = row.drain_ms;
+    FakeClock clock2;
+    FakeWindows windows2;
+    Station plain(opener2, clock2, windows2);
+    ASSERT_EQ(1, plain.link.InitSerial());
+    int tick = 0;
+    while (line2->frames.empty() && tick < 10) {
+      clock2.AdvanceMs(56);
+      plain.Poll(0);
+      ++tick;
+    }
+    ASSERT_EQ(1u, line2->frames.size());
+    for (int after = 1; after < row.ticks_to_miss; ++after) {
+      clock2.AdvanceMs(56);
+      plain.Poll(0);
+      ASSERT_EQ(0, plain.error_count[1]) << "tick " << after << " after the query";
+      ASSERT_EQ(1u, line2->frames.size());
+    }
+    clock2.AdvanceMs(56);
+    plain.Poll(0);
+    EXPECT_EQ(1, plain.error_count[1]);
+    EXPECT_EQ(kQueryB, line2->frames.back());
+    EXPECT_EQ(0, clock2.sleeps);
+  }
+}
+
 TEST_F(PollTest, AnsweredRotationQueriesEveryDeviceInTurn) {
   Start();
   for (int step = 0; step < 4; ++step) {

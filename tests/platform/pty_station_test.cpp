@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "posix_serial_device.h"
+#include "shell/main_timer.h"
 #include "shell/station.h"
 #include "support/amp_reply.h"
 #include "support/fake_clock.h"
+#include "support/fake_sound.h"
 #include "support/fake_windows.h"
 #include "support/pty_pair.h"
+#include "support/recording_events.h"
 
 namespace onefortwo {
 namespace {
@@ -83,6 +89,85 @@ TEST(PtyStation, FirstRotationOnTheWireAndTheRecordsItProduces) {
   EXPECT_EQ(1, station.controller.controller_local);
   EXPECT_EQ(0, station.error_count[0] + station.error_count[1] + station.error_count[2] +
                    station.error_count[3]);
+}
+
+// How many of `kinds` the bytes `got` are, one after the other; -1 when they are not
+// whole frames of those kinds only.
+int CountWholeFrames(const Bytes& got, const std::vector<Bytes>& kinds) {
+  size_t at = 0;
+  int count = 0;
+  while (at < got.size()) {
+    const auto match = std::find_if(kinds.begin(), kinds.end(), [&](const Bytes& kind) {
+      return got.size() - at >= kind.size() &&
+             std::equal(kind.begin(), kind.end(), got.begin() + static_cast<long>(at));
+    });
+    if (match == kinds.end()) return -1;
+    at += match->size();
+    ++count;
+  }
+  return count;
+}
+
+// Nobody reads the line. Once it is full the station's frames are refused whole; the
+// station ticks on, loses the port with the reason and opens it anew every 2 s, as for a
+// pulled adapter. What the reader gets in the end is whole frames only, and once it reads,
+// polling resumes by itself.
+TEST(PtyStation, ALineNobodyReadsIsLostAndOpenedAnewAndCarriesWholeFramesOnly) {
+  PtyPair pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  PosixSerialPortOpener opener(100);
+  FakeClock clock;
+  FakeWindows windows;
+  FakeSound sound;
+  RecordingEvents events;
+  Station station(opener, clock, windows);
+  station.events.Add(&events);
+  MainTimer timer(station, windows, sound);
+  ASSERT_TRUE(station.link.SetSerialPort(pty.slave_path().c_str()));
+  ASSERT_EQ(1, station.link.InitSerial());
+
+  // The operator's long commands fill the line until one is refused.
+  const std::string text(200, 'x');
+  int commands = 0;
+  while (commands < 100000 && station.SendToAmp(0, text.c_str())) ++commands;
+  ASSERT_LT(commands, 100000) << "the line never filled";
+  EXPECT_FALSE(station.SendToAmp(1, "@")) << "refused whole";
+
+  int ticks = 0;
+  for (; ticks < 3000 && !station.link.lost(); ++ticks) {
+    clock.AdvanceMs(56);
+    timer.Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(station.link.lost()) << "still open after " << ticks << " ticks";
+  const std::vector<std::string> told = events.Take();
+  EXPECT_NE(told.end(),
+            std::find(told.begin(), told.end(),
+                      "port lost " + pty.slave_path() +
+                          ": the line does not take what is sent (flow control stalled or "
+                          "nobody reading)"));
+
+  const std::vector<Bytes> kinds = {
+      CommandFrame(65, text),        CommandFrame(65, "?13AIPQTV"), CommandFrame(66, "?13AIPQTV"),
+      CommandFrame(67, "?13AIPQTV"), CommandFrame(64, "1"),
+  };
+  const Bytes got = pty.Read(1 << 20, 1000);
+  const int frames = CountWholeFrames(got, kinds);
+  EXPECT_GE(frames, commands) << "whole frames only, and all the commands taken";
+
+  // The reader has read: within 2 s the station has the port again and polls.
+  for (int tick = 0; tick < 100 && station.link.lost(); ++tick) {
+    clock.AdvanceMs(56);
+    timer.Tick();
+  }
+  ASSERT_FALSE(station.link.lost());
+  Bytes polled;  // the first query: written whole by the tick before it is read
+  for (int tick = 0; tick < 100 && polled.empty(); ++tick) {
+    clock.AdvanceMs(56);
+    timer.Tick();
+    polled = pty.Read(13, 5);
+  }
+  EXPECT_EQ(1, CountWholeFrames(polled, kinds)) << Hex(polled);
 }
 
 }  // namespace

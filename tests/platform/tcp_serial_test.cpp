@@ -10,10 +10,13 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "posix_serial_device.h"
 #include "support/tcp_test_server.h"
+#include "support/write_until_refused.h"
 #include "tcp_port_name.h"
 #include "tcp_serial_device.h"
 
@@ -122,7 +125,9 @@ TEST_P(TcpDeviceOnHost, CarriesEveryByteBothWaysUnchanged) {
 
   const Bytes all = EveryByteValue();
   ASSERT_TRUE(device.Write(all.data(), all.size()));
-  device.Flush();
+  // The server's serial line paces the bytes at a rate unknown here: the reply time-out
+  // runs from the write.
+  EXPECT_EQ(0.0, device.DrainMs());
   EXPECT_EQ(Hex(all), Hex(server.Read(all.size(), 2000)));
   ASSERT_TRUE(server.Write(all));
   Bytes got;
@@ -273,6 +278,46 @@ TEST(TcpDevice, AFullSendQueueRefusesFramesInsteadOfWaiting) {
     sent = device.Write(query.data(), query.size());
   }
   EXPECT_TRUE(sent);
+}
+
+// A server that stops reading: frames are refused whole, never waited for; once it reads
+// again it gets exactly the frames taken. When it stops for longer than the device's limit,
+// the device fails with the reason, and what the server still gets is whole frames only.
+TEST(TcpDevice, AServerThatStopsReadingGetsWholeFramesOnly) {
+  TcpTestServer server;
+  ASSERT_TRUE(server.Listen());
+  HostResolver resolver;
+  TcpSerialDevice device({"127.0.0.1", server.port()}, resolver,
+                         TcpSerialDevice::kConnectTimeoutMs, 300);
+  ASSERT_TRUE(server.Accept(2000));
+  ASSERT_TRUE(ReadUntil(device, [&] { return !device.Connecting(); }, 2000));
+  const std::vector<Bytes> frames = {CommandFrame(65, "?13AIPQTV"), CommandFrame(64, "1"),
+                                     CommandFrame(66, std::string(200, 'x'))};
+
+  bool refused = false;
+  const Bytes taken = WriteUntilRefused(device, frames, 1000000, &refused);
+  ASSERT_TRUE(refused) << "the connection took " << taken.size() << " bytes";
+  EXPECT_EQ("", device.Failure());
+  const Bytes got = server.Read(taken.size(), 5000);
+  EXPECT_EQ(taken.size(), got.size());
+  EXPECT_TRUE(got == taken) << "not the frames taken, whole and in order";
+  bool sent = false;
+  for (int round = 0; round < 2000 && !sent; ++round) {
+    sent = device.Write(frames[0].data(), frames[0].size());
+    if (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(Hex(frames[0]), Hex(server.Read(frames[0].size(), 2000)));
+
+  const Bytes taken_again = WriteUntilRefused(device, frames, 1000000, &refused);
+  ASSERT_TRUE(refused);
+  ASSERT_TRUE(ReadUntil(device, [&] { return !device.Failure().empty(); }, 10000));
+  EXPECT_EQ("the terminal server does not take what is sent (it stopped reading)",
+            device.Failure());
+  EXPECT_FALSE(device.Write(frames[0].data(), frames[0].size()));
+  const Bytes got_again = server.Read(taken_again.size() + 1, 5000);
+  EXPECT_EQ(taken_again.size(), got_again.size());
+  EXPECT_TRUE(got_again == taken_again) << "not the frames taken, whole and in order";
 }
 
 }  // namespace

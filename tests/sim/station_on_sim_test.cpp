@@ -81,7 +81,7 @@ TEST(StationOnSim, InitSerialOpensTheSimulationNamedInTheDefaultsFile) {
   EXPECT_EQ(11, opener.installation().timing().bits_per_byte());
 }
 
-TEST(StationOnSim, SendingWaitsUntilTheFrameHasLeft) {
+TEST(StationOnSim, TheReplyTimeOutStartsWhenTheFrameHasLeftAndNobodySleeps) {
   FakeOpener other;
   FakeClock clock;
   FakeWindows windows;
@@ -89,12 +89,20 @@ TEST(StationOnSim, SendingWaitsUntilTheFrameHasLeft) {
   Station station(opener, clock, windows);
   ASSERT_TRUE(station.link.SetSerialPort("SIM"));
   ASSERT_EQ(1, station.link.InitSerial());
-  // 13 bytes of 10 bits at 9600 baud: 13.54 ms, waited in whole ms.
+  // 13 bytes of 10 bits at 9600 baud: 13.54 ms on the line.
   station.link.SendCommand(65, kAmpQuery, 0);
-  EXPECT_EQ(1, clock.sleeps);
-  EXPECT_EQ(14, clock.slept_ms);
-  // The reply time-out runs from the end of the frame.
+  EXPECT_NEAR(13.54, station.link.serial_device->DrainMs(), 0.01);
   EXPECT_EQ(0, station.link.PastTime(1));
+  clock.AdvanceMs(14.5);
+  EXPECT_EQ(0, station.link.PastTime(1));
+  EXPECT_EQ(0.0, station.link.serial_device->DrainMs());
+  clock.AdvanceMs(0.1);
+  EXPECT_EQ(1, station.link.PastTime(1));
+  // A second frame written while the first is still leaving follows it on the line.
+  station.link.SendCommand(65, kAmpQuery, 0);
+  station.link.SendCommand(64, kControllerQuery, 0);
+  EXPECT_NEAR(13.54 + 5 * 1.0417, station.link.serial_device->DrainMs(), 0.01);
+  EXPECT_EQ(0, clock.sleeps);
 }
 
 // The poll cycle on "SIM" at a given rate, ticking in 56 ms slots as the main window's
@@ -102,6 +110,7 @@ TEST(StationOnSim, SendingWaitsUntilTheFrameHasLeft) {
 struct PollRun {
   int queries = 0;
   int misses = 0;
+  int sleeps = 0;
   amp_enum status_b = amp_no_contact;  // in alarm on the installation
   int controller_local = 1;            // remote on the installation
 };
@@ -136,6 +145,7 @@ PollRun RunPoll(int baud, int ticks) {
   }
   opener.installation().AdvanceTo(now_ms() + 1000);  // the last query reaches the devices
   run.status_b = station.amps.amp_info[1].status;
+  run.sleeps = clock.sleeps;
   run.controller_local = station.controller.controller_local;
   return run;
 }
@@ -157,8 +167,9 @@ TEST(StationOnSim, PollCycleMeetsTheLinesTiming) {
       {2400, 110, 116, false, amp_alarm},
       // At 1200 baud the reply needs 280 ms on the line: the time-out runs out half way
       // through, the receiver drops the part it holds, and no amplifier reply is ever
-      // taken in. The controller's 9-byte reply still is.
-      {1200, 80, 95, true, amp_no_contact},
+      // taken in. The controller's 9-byte reply still is. An amplifier's query occupies
+      // the line 108 ms and the time-out runs 200 ms from its end: six ticks each.
+      {1200, 70, 80, true, amp_no_contact},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.baud);
@@ -168,6 +179,7 @@ TEST(StationOnSim, PollCycleMeetsTheLinesTiming) {
     EXPECT_EQ(row.misses, run.misses > 0) << run.misses;
     EXPECT_EQ(row.status_b, run.status_b);
     EXPECT_EQ(0, run.controller_local);
+    EXPECT_EQ(0, run.sleeps) << "the tick never sleeps on SIM";
   }
 }
 

@@ -24,7 +24,9 @@ struct FakeLine {
   bool refuse_configure = false;
   LineSettings configured;
   int configure_calls = 0;
-  int flushes = 0;
+  // What DrainMs answers: ms until what was written has left the line (the test sets it).
+  double drain_ms = 0.0;
+  int drain_asks = 0;
   int reads = 0;
 
   void Feed(const Bytes& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
@@ -41,7 +43,10 @@ class FakeSerialDevice : public SerialDevice {
   bool Configure(const LineSettings& settings) override;
   int Read(uint8_t* buffer, size_t size) override;
   bool Write(const uint8_t* data, size_t size) override;
-  void Flush() override { ++line_->flushes; }
+  double DrainMs() override {
+    ++line_->drain_asks;
+    return line_->drain_ms;
+  }
   std::string Failure() const override { return line_->failure; }
   bool Connecting() const override { return line_->connecting; }
 

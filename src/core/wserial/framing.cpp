@@ -33,11 +33,14 @@ bool SerialLink::SendCommand(int device, const char* command_string, int command
   frame[3 + length] = XorChecksum(frame, length + 3);
 
   bool sent = false;
+  double drain_ms = 0.0;
   if (serial_device) {
     sent = serial_device->Write(reinterpret_cast<const uint8_t*>(frame),
                                 static_cast<size_t>(length + 4));
-    serial_device->Flush();
+    drain_ms = serial_device->DrainMs();
   }
+  // Nobody waits for the frame to leave: the reply time-out starts where it will have.
+  reply_clock.LineBusyFor(drain_ms);
   PastTime(0);
   return sent;
 }

@@ -40,6 +40,7 @@ PortEvent SerialLink::DescribePort(const std::string& reason) const {
 void SerialLink::ClosePort(const std::string& reason) {
   if (!serial_device) return;
   serial_device.reset();
+  reply_clock.LineGone();
   if (restoring_) {  // closed on purpose while reconnecting: nobody reopens it now
     restoring_ = false;
     lost_ = false;
@@ -55,6 +56,7 @@ std::string SerialLink::DeviceFailure() const {
 void SerialLink::LosePort(const std::string& reason) {
   if (!serial_device) return;
   serial_device.reset();
+  reply_clock.LineGone();
   lost_ = true;
   if (restoring_) {  // a reopen that never connected: the loss told before stands
     restoring_ = false;

@@ -125,10 +125,12 @@ class SerialLink {
   // Address of the device last written to; -1 until the first command.
   int response_pending = -1;
   // Frames `command_string` for the device at address `device` (low 8 bits on the wire),
-  // writes it at once, waits for the driver, and restarts the reply clock.
+  // writes it at once, and restarts the reply clock at the moment the frame will have
+  // left the line (SerialDevice::DrainMs), never waiting for it.
   // `command_length` 0 takes the text up to its NUL. A text longer than kMaxCommandLength
   // or a negative length sends nothing (response_pending is still set). Returns whether
-  // a frame was handed to an open port.
+  // a frame was handed to an open port (false also when the port refused it whole
+  // because its line took no output).
   bool SendCommand(int device, const char* command_string, int command_length);
 
   // --- Reception ----------------------------------------------------------------------
