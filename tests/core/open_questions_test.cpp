@@ -144,6 +144,23 @@ TEST_F(OpenQuestionsTest, AYesAfterThePortChangedSendsNothing) {
   EXPECT_EQ(std::vector<Bytes>({CommandFrame(65, "A")}), com7->frames);
 }
 
+// A Yes whose frame the line does not take (it takes no output now) is told as such, not
+// as a closed port, and the journal says the same.
+TEST_F(OpenQuestionsTest, AYesTheLineDoesNotTakeIsToldAsSuch) {
+  line->connecting = true;  // the device takes no frame
+  commands.AmpPanelCommand(1, kRfButton);
+  heard.Take();
+  prompter.Take();
+  prompter.Answer(0, true);
+  EXPECT_EQ(std::vector<std::string>(
+                {"told Problem: Nothing was sent: the line did not take the command (flow "
+                 "control stalled, or nobody reading); try again."}),
+            prompter.Take());
+  EXPECT_EQ(std::vector<std::string>(
+                {"command B I not sent (Inhibit RF?): the line did not take it"}),
+            heard.Take());
+}
+
 // While the controller is not confirmed, its discs and mode text ask nothing and send
 // nothing: the positions drawn are nobody's word.
 TEST_F(OpenQuestionsTest, TheControllerMustBeAnsweringToBeCommanded) {

@@ -36,9 +36,17 @@ bool Station::Command(int device, const char* text, const std::string& question)
   command.text = text;
   command.question = question;
   command.sent = sent;
-  if (!sent) command.reason = link.PortOpen() ? "the port did not take it" : "no open port";
+  if (!sent) command.reason = link.PortOpen() ? "the line did not take it" : "no open port";
   events.CommandSent(command);
   return sent;
+}
+
+std::string Station::NotSentReason() const {
+  if (!link.PortOpen()) return "the port is not open";
+  if (link.last_write_refused())
+    return "the line did not take the command (flow control stalled, or nobody reading); "
+           "try again";
+  return "the value cannot be carried by the amplifier's commands";
 }
 
 void Station::Withhold(int device, const char* text, const std::string& question,

@@ -92,6 +92,9 @@ class Station {
   // asked under has been replaced, ...): tells CommandSent with sent false and the reason.
   void Withhold(int device, const char* text, const std::string& question,
                 const std::string& reason);
+  // Why the last operator's command that returned false was not sent, for the operator:
+  // "the port is not open", or the line refused the frame, or the value had no command.
+  std::string NotSentReason() const;
   // Sends `text` to amplifier `amp` (0..2) as Command does.
   bool SendToAmp(int amp, const char* text, const std::string& question = std::string());
 

@@ -122,7 +122,7 @@ NumberEntry::Outcome NumberEntry::Ok(const char* text) {
 
   outcome.sent = station_.SendToAmp(amp_, command.c_str(), question);
   if (!outcome.sent) {
-    outcome.message = "Nothing was sent: the port is not open.";
+    outcome.message = "Nothing was sent: " + station_.NotSentReason() + ".";
     return outcome;
   }
   outcome.close = true;

@@ -203,8 +203,9 @@ void OperatorCommands::ToggleWaveguideSwitch(int number) {
 
 void OperatorCommands::Sent(int owner, bool sent) {
   // A confirmed command that did not go out must not pass for one that did.
-  if (!sent && !station_.link.PortOpen())
-    prompter_.Tell(owner, "Nothing was sent: the port is not open.", "Problem");
+  if (!sent)
+    prompter_.Tell(owner, ("Nothing was sent: " + station_.NotSentReason() + ".").c_str(),
+                   "Problem");
 }
 
 }  // namespace onefortwo

@@ -16,6 +16,7 @@ char XorChecksum(const char* command, int command_length) {
 
 bool SerialLink::SendCommand(int device, const char* command_string, int command_length) {
   response_pending = device;
+  last_write_refused_ = false;
   int length = command_length;
   if (length == 0) {
     length = command_string == nullptr
@@ -38,6 +39,7 @@ bool SerialLink::SendCommand(int device, const char* command_string, int command
     sent = serial_device->Write(reinterpret_cast<const uint8_t*>(frame),
                                 static_cast<size_t>(length + 4));
     drain_ms = serial_device->DrainMs();
+    last_write_refused_ = !sent;
   }
   // Nobody waits for the frame to leave: the reply time-out starts where it will have.
   reply_clock.LineBusyFor(drain_ms);

@@ -132,6 +132,9 @@ class SerialLink {
   // a frame was handed to an open port (false also when the port refused it whole
   // because its line took no output).
   bool SendCommand(int device, const char* command_string, int command_length);
+  // True when the last SendCommand found the port open but its device refused the frame
+  // (the line takes no output now: flow control stalled, nobody reading).
+  bool last_write_refused() const { return last_write_refused_; }
 
   // --- Reception ----------------------------------------------------------------------
   char response_buf[kResponseBufferSize] = {};
@@ -168,6 +171,7 @@ class SerialLink {
   bool restoring_ = false;
   std::string lost_reason_;
   int open_count_ = 0;
+  bool last_write_refused_ = false;
 };
 
 }  // namespace onefortwo
