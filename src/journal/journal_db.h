@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "journal/journal_entry.h"
+#include "journal/journal_lock.h"
 
 struct sqlite3;
 
@@ -82,7 +83,7 @@ class JournalDb {
   void ReleaseLock();
 
   sqlite3* db_ = nullptr;
-  int lock_fd_ = -1;
+  JournalLock lock_;  // on "<file>.lock" while the writer is open
   int64_t rolled_until_ms_ = 0;  // minutes before this are rolled up (a minute boundary)
 };
 
