@@ -3,6 +3,7 @@
 // scripts/wine_line_test.sh, against onefortwo-sim on a pseudo-terminal.)
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -38,6 +39,26 @@ TEST(Win32Opener, NamesThatAreNoPortOrNotThereSayWhy) {
     EXPECT_EQ(nullptr, opener.Open(row.name, &error)) << row.name;
     EXPECT_EQ(row.error, error) << row.name << ": " << OpenErrorText(error);
   }
+}
+
+// What another program holding the port gives: Windows' serial driver refuses a second
+// open of a COM port with "access denied", and any device or file opened without sharing
+// refuses it with a sharing violation. Wine shares its COM ports freely, so here a file
+// held without sharing stands in for the port another program has open.
+TEST(Win32Opener, ANameHeldOpenWithoutSharingIsBusy) {
+  TempDir dir;
+  dir.Write("held", "");
+  const std::string path = dir.path() + "held";
+  const HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  Win32SerialPortOpener opener;
+  OpenError error = OpenError::none;
+  EXPECT_EQ(nullptr, opener.Open(path, &error));
+  EXPECT_EQ(OpenError::busy, error) << OpenErrorText(error);
+  CloseHandle(holder);
+  opener.Open(path, &error);
+  EXPECT_EQ(OpenError::not_a_serial_port, error) << "let go: it opens, and is no port";
 }
 
 TEST(Win32Opener, TerminalServersAreOpenedNotRefused) {
