@@ -20,6 +20,9 @@ packages=(
   libsnmp-dev                           # the SNMP agent (AgentX subagent on net-snmp)
   snmpd snmp snmptrapd                  # SNMP tests: master agent, clients, trap receiver
   smitools erlang-snmp                  # ONEFORTWO-MIB under smilint; SNMPv2-SMI/-TC/-CONF
+  g++-mingw-w64-x86-64-posix            # the Windows build (scripts/windows.sh); posix threads for std::thread
+  googletest                            # GoogleTest's sources, built for Windows by the same compiler
+  wine64                                # the Windows build's tests run under Wine
 )
 
 missing=()

@@ -12,11 +12,6 @@
 #include "journal/time_text.h"
 
 #include <sys/stat.h>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 namespace onefortwo {
 namespace {
@@ -121,42 +116,10 @@ bool JournalDb::Exec(const char* sql, std::string* why) {
 }
 
 bool JournalDb::TakeLock(const std::string& path, std::string* why) {
-#ifndef _WIN32
-  const std::string lock_path = path + ".lock";
-  lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lock_fd_ < 0) {
-    *why = "cannot create " + lock_path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
-    char pid[32] = {};
-    const ssize_t n = ::pread(lock_fd_, pid, sizeof pid - 1, 0);
-    std::string holder = n > 0 ? std::string(pid, static_cast<size_t>(n)) : std::string();
-    while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
-    *why = "in use by another station" + (holder.empty() ? "" : " (process " + holder + ")");
-    ::close(lock_fd_);
-    lock_fd_ = -1;
-    return false;
-  }
-  const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(lock_fd_, 0) != 0 ||
-      ::pwrite(lock_fd_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-    // The lock holds all the same; only the message to a second station lacks the pid.
-  }
-  return true;
-#else
-  (void)path;
-  (void)why;
-  return true;  // Windows: SQLite's own file locking only.
-#endif
+  return lock_.Take(path + ".lock", why);
 }
 
-void JournalDb::ReleaseLock() {
-#ifndef _WIN32
-  if (lock_fd_ >= 0) ::close(lock_fd_);
-#endif
-  lock_fd_ = -1;
-}
+void JournalDb::ReleaseLock() { lock_.Release(); }
 
 bool JournalDb::Open(const std::string& path, Mode mode, int64_t now_ms, std::string* why,
                      std::string* set_aside) {

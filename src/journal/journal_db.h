@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "journal/journal_entry.h"
+#include "journal/journal_lock.h"
 
 struct sqlite3;
 
@@ -91,7 +92,7 @@ class JournalDb {
   void ReleaseLock();
 
   sqlite3* db_ = nullptr;
-  int lock_fd_ = -1;
+  JournalLock lock_;  // on "<file>.lock" while the writer is open
   std::function<bool()> stop_;
   int64_t rolled_until_ms_ = 0;  // minutes before this are rolled up (a minute boundary)
 };

@@ -1,6 +1,8 @@
 #include "host_resolver.h"
 
+#ifndef _WIN32
 #include <netdb.h>
+#endif
 
 #include <cstring>
 #include <system_error>
@@ -63,7 +65,7 @@ void HostLookup::Finish(std::vector<SocketAddress> addresses, std::string error)
 std::string LookupErrorText(const std::string& host, int gai_error) {
   switch (gai_error) {
     case EAI_NONAME:
-#ifdef EAI_NODATA
+#if defined(EAI_NODATA) && EAI_NODATA != EAI_NONAME
     case EAI_NODATA:
 #endif
 #ifdef EAI_ADDRFAMILY
@@ -81,6 +83,10 @@ std::string LookupErrorText(const std::string& host, int gai_error) {
 
 std::shared_ptr<HostLookup> HostResolver::Resolve(const std::string& host, int port) {
   auto lookup = std::make_shared<HostLookup>();
+  if (!StartSockets()) {
+    lookup->Finish({}, "cannot look up " + host + ": the system's sockets did not start");
+    return lookup;
+  }
   std::vector<SocketAddress> addresses;
   if (LookUp(host, port, AI_NUMERICHOST, &addresses) == 0) {
     lookup->Finish(std::move(addresses), std::string());

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <sys/socket.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "socket_calls.h"
 
 namespace onefortwo {
 

@@ -1,14 +1,11 @@
 #include "tcp_serial_device.h"
 
 #include <errno.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "socket_calls.h"
 
 namespace onefortwo {
 namespace {
@@ -59,8 +56,8 @@ TcpSerialDevice::~TcpSerialDevice() {
 }
 
 void TcpSerialDevice::CloseSocket() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  onefortwo::CloseSocket(socket_);
+  socket_ = kNoSocket;
 }
 
 void TcpSerialDevice::Fail(const std::string& why) {
@@ -79,31 +76,32 @@ bool TcpSerialDevice::Configure(const LineSettings&) {
 void TcpSerialDevice::ConnectNext() {
   while (next_address_ < addresses_.size()) {
     const SocketAddress& to = addresses_[next_address_++];
-    fd_ = ::socket(to.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd_ < 0) {
-      if (first_error_ == 0) first_error_ = errno;
+    socket_ = OpenStreamSocket(to.family);
+    if (socket_ == kNoSocket) {
+      if (first_error_ == 0) first_error_ = SocketError();
       continue;
     }
-    const int on = 1;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    SendAtOnce(socket_);
 #ifdef TCP_NOTSENT_LOWAT
     const int low_water = kNotSentLowWater;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &low_water, sizeof low_water);
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &low_water, sizeof low_water);
 #endif
 #ifdef TCP_USER_TIMEOUT
     const unsigned int unacknowledged_ms = kUnacknowledgedMs;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged_ms, sizeof unacknowledged_ms);
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged_ms,
+                 sizeof unacknowledged_ms);
 #endif
     deadline_ = SteadyClock::now() + std::chrono::milliseconds(connect_timeout_ms_);
-    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&to.storage), to.length) == 0) {
+    if (::connect(socket_, reinterpret_cast<const sockaddr*>(&to.storage), to.length) == 0) {
       state_ = State::connected;
       return;
     }
-    if (errno == EINPROGRESS || errno == EINTR) {
+    const int error = SocketError();
+    if (error == EINPROGRESS || error == EWOULDBLOCK || error == EINTR) {
       state_ = State::connecting;
       return;
     }
-    if (first_error_ == 0) first_error_ = errno;
+    if (first_error_ == 0) first_error_ = error;
     CloseSocket();
   }
   Fail(ConnectionErrorText(first_error_ != 0 ? first_error_ : ECONNREFUSED));
@@ -131,17 +129,14 @@ void TcpSerialDevice::Advance() {
     ConnectNext();
   }
   while (state_ == State::connecting) {
-    struct pollfd ready = {fd_, POLLOUT, 0};
-    if (::poll(&ready, 1, 0) <= 0) {
+    if (WaitWritable(socket_, 0) <= 0) {
       if (MsUntil(deadline_) > 0) return;  // still being made
       if (first_error_ == 0) first_error_ = ETIMEDOUT;
       CloseSocket();
       ConnectNext();
       continue;
     }
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    const int error = PendingSocketError(socket_);
     if (error == 0) {
       state_ = State::connected;
       return;
@@ -161,17 +156,19 @@ int TcpSerialDevice::Read(uint8_t* buffer, size_t size) {
   if (state_ == State::failed) return -1;
   if (state_ != State::connected || size == 0) return 0;
   if (received_begin_ == received_end_) {
-    ssize_t got;
+    long got;
+    int error = 0;
     do {
-      got = ::recv(fd_, received_, sizeof received_, MSG_DONTWAIT);
-    } while (got < 0 && errno == EINTR);
+      got = ReceiveNow(socket_, received_, sizeof received_);
+      error = got < 0 ? SocketError() : 0;
+    } while (got < 0 && error == EINTR);
     if (got == 0) {
       Fail(ConnectionErrorText(0));  // the server closed its end
       return -1;
     }
     if (got < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-      Fail(ConnectionErrorText(errno));
+      if (error == EAGAIN || error == EWOULDBLOCK) return 0;
+      Fail(ConnectionErrorText(error));
       return -1;
     }
     received_begin_ = 0;
@@ -184,17 +181,17 @@ int TcpSerialDevice::Read(uint8_t* buffer, size_t size) {
 }
 
 bool TcpSerialDevice::HasRoom() {
-  struct pollfd room = {fd_, POLLOUT, 0};
-  return ::poll(&room, 1, 0) > 0 && (room.revents & POLLOUT) != 0;
+  return WaitWritable(socket_, 0) > 0;
 }
 
 long TcpSerialDevice::PutSome(const uint8_t* data, size_t size) {
   for (;;) {
-    const ssize_t put = ::send(fd_, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (put > 0 || (put == 0 && size == 0)) return static_cast<long>(put);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-    Fail(ConnectionErrorText(put < 0 ? errno : EPIPE));
+    const long put = SendNow(socket_, data, size);
+    const int error = put < 0 ? SocketError() : 0;
+    if (put > 0 || (put == 0 && size == 0)) return put;
+    if (put < 0 && error == EINTR) continue;
+    if (put < 0 && (error == EAGAIN || error == EWOULDBLOCK)) return 0;
+    Fail(ConnectionErrorText(put < 0 ? error : EPIPE));
     return -1;
   }
 }
@@ -204,8 +201,11 @@ void TcpSerialDevice::FailIfStalled(WholeFrameWriter::Time now) {
   if (writer_.held() > 0) {
     // The kernel's queue ends in the head of a frame whose tail would be lost: a reset
     // drops the queue rather than send a cut frame once the server reads again.
-    const struct linger reset = {1, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    struct linger reset = {};
+    reset.l_onoff = 1;
+    reset.l_linger = 0;
+    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset),
+                 sizeof reset);
   }
   // Otherwise the queue holds whole frames only (at most about kNotSentLowWater bytes),
   // and the connection is closed after them.

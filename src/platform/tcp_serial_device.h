@@ -9,6 +9,7 @@
 
 #include "host_resolver.h"
 #include "platform/serial_device.h"
+#include "socket_calls.h"
 #include "tcp_port_name.h"
 #include "whole_frame_writer.h"
 
@@ -88,7 +89,7 @@ class TcpSerialDevice : public SerialDevice, private FrameOutlet {
   int connect_timeout_ms_;
   std::chrono::steady_clock::time_point deadline_;
   State state_ = State::resolving;
-  int fd_ = -1;
+  SocketHandle socket_ = kNoSocket;
   std::string failure_;
   WholeFrameWriter writer_;
   // Bytes received but not yet read: the receiver reads one byte at a time.

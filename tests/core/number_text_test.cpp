@@ -64,6 +64,14 @@ TEST(FormatFixed, RefusesWhatDoesNotFit) {
 // A locale whose decimal point is a comma: an installed one, or one built for the test
 // with localedef into a folder of its own. Null where neither can be had.
 const char* CommaLocale(const TempDir& folder) {
+#ifdef _WIN32
+  // Windows names its locales in its own way; every Windows has them.
+  (void)folder;
+  for (const char* name : {"German_Germany.1252", "de-DE", "French_France.1252"}) {
+    if (const char* chosen = std::setlocale(LC_NUMERIC, name)) return chosen;
+  }
+  return nullptr;
+#else
   for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
     if (const char* chosen = std::setlocale(LC_NUMERIC, name)) return chosen;
   }
@@ -72,6 +80,7 @@ const char* CommaLocale(const TempDir& folder) {
   if (std::system(build.c_str()) != 0) return nullptr;
   ::setenv("LOCPATH", folder.path().c_str(), 1);
   return std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+#endif
 }
 
 // A desktop in a language with a decimal comma must not change what goes on the line.

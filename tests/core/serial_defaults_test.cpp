@@ -2,6 +2,10 @@
 
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "support/station_fixture.h"
 #include "support/temp_dir.h"
 
@@ -161,6 +165,27 @@ TEST_F(SerialDefaultsTest, SavingAgainReplacesTheFile) {
     EXPECT_EQ(std::string(name) + " 9600 N 8 1", dir.Read("sdefault.txt"));
   }
 }
+
+#ifdef _WIN32
+// Windows: a program that has sdefault.txt open without letting it be replaced (an editor,
+// a backup or virus scanner) makes the save fail; the old file stands whole and nothing
+// is left beside it. Once the file is let go, the save goes through.
+TEST_F(SerialDefaultsTest, AFileHeldOpenByAnotherProgramIsKeptWholeAndTheSaveFails) {
+  link.SetSerialPort("COM1");
+  ASSERT_TRUE(link.SaveSerialDefaults());
+  const std::string path = dir.path() + "sdefault.txt";
+  const HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  link.SetSerialPort("COM12");
+  EXPECT_FALSE(link.SaveSerialDefaults());
+  CloseHandle(holder);
+  EXPECT_EQ("COM1 9600 N 8 1", dir.Read("sdefault.txt"));
+  EXPECT_FALSE(dir.Exists("sdefault.txt.new"));
+  EXPECT_TRUE(link.SaveSerialDefaults());
+  EXPECT_EQ("COM12 9600 N 8 1", dir.Read("sdefault.txt"));
+}
+#endif
 
 TEST_F(SerialDefaultsTest, SavesTheFileByteForByte) {
   link.SaveSerialDefaults();

@@ -3,19 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "posix_serial_device.h"
+#include "socket_calls.h"
+#include "support/system_port_opener.h"
 #include "support/tcp_test_server.h"
+#include "support/under_wine.h"
 #include "support/write_until_refused.h"
 #include "tcp_port_name.h"
 #include "tcp_serial_device.h"
@@ -57,7 +54,7 @@ TEST(TcpPortName, MalformedNamesAreRefusedWithAClearError) {
       "tcp:host:40 01", "tcp:ho st:4001", "tcp:host/x:4001", "tcp:[::1%]:4001",
       "tcp:host:0000065536",
   };
-  PosixSerialPortOpener opener;
+  SystemPortOpener opener;
   for (const char* name : rows) {
     TcpPortName address;
     EXPECT_TRUE(IsTcpPortName(name)) << name;
@@ -74,7 +71,7 @@ TEST(TcpPortName, MalformedNamesAreRefusedWithAClearError) {
 }
 
 TEST(TcpPortName, SixtyThreeCharactersOpenAndSixtyFourAreTooLong) {
-  PosixSerialPortOpener opener;
+  SystemPortOpener opener;
   const std::string longest = "tcp:" + std::string(54, 'h') + ":4001";  // 63 characters
   ASSERT_EQ(63u, longest.size());
   OpenError error = OpenError::failed;
@@ -170,12 +167,19 @@ TEST(TcpDevice, RefusedClosedOrResetSaysWhyAndStaysFailed) {
       server.CloseConnection(row.then == Then::server_resets);
     }
     ASSERT_TRUE(ReadUntil(device, [&] { return !device.Failure().empty(); }, 3000));
-    EXPECT_EQ(row.failure, device.Failure());
+    std::string failure = row.failure;
+    // Wine's own sockets take the reset's error in first, and its recv then reads the end
+    // of the connection: a reset reads as closed there (Windows itself says reset).
+    if (UnderWine() && row.then == Then::server_resets &&
+        device.Failure() == "the terminal server closed the connection") {
+      failure = device.Failure();
+    }
+    EXPECT_EQ(failure, device.Failure());
     EXPECT_FALSE(device.Connecting());
     uint8_t byte = 0;
     EXPECT_EQ(-1, device.Read(&byte, 1));
     EXPECT_FALSE(device.Write(&byte, 1));
-    EXPECT_EQ(row.failure, device.Failure()) << "the first reason stands";
+    EXPECT_EQ(failure, device.Failure()) << "the first reason stands";
   }
 }
 
@@ -222,17 +226,17 @@ TEST(TcpDevice, AConnectionNotMadeInTimeSendsNothingAndThenFails) {
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<uint16_t>(server.port()));
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::vector<int> fillers;
+  std::vector<SocketHandle> fillers;
   bool queue_full = false;
   for (int i = 0; i < 16 && !queue_full; ++i) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    fillers.push_back(fd);
-    struct pollfd made = {fd, POLLOUT, 0};
-    queue_full = ::poll(&made, 1, 50) == 0;  // this one is still waiting: the queue is full
+    const SocketHandle filler = OpenStreamSocket(AF_INET);
+    ::connect(filler, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    fillers.push_back(filler);
+    // This one is still waiting: the queue is full.
+    queue_full = WaitWritable(filler, 50) == 0;
   }
   if (!queue_full) {
-    for (int fd : fillers) ::close(fd);
+    for (SocketHandle filler : fillers) CloseSocket(filler);
     GTEST_SKIP() << "this system does not hold connections back when the queue is full";
   }
 
@@ -247,7 +251,7 @@ TEST(TcpDevice, AConnectionNotMadeInTimeSendsNothingAndThenFails) {
   EXPECT_EQ("", device.Failure());
   ASSERT_TRUE(ReadUntil(device, [&] { return !device.Failure().empty(); }, 3000));
   EXPECT_EQ("no answer from the terminal server", device.Failure());
-  for (int fd : fillers) ::close(fd);
+  for (SocketHandle filler : fillers) CloseSocket(filler);
 }
 
 // A server that takes nothing in: once the kernel's queue is full, frames are refused

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -17,6 +19,7 @@ class EndToEnd : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     rig = StationRig::Make(GetParam());
+    if (rig->skipped()) GTEST_SKIP() << rig->failure();
     ASSERT_EQ("", rig->failure());
   }
 
@@ -195,12 +198,23 @@ TEST_P(EndToEnd, NoiseAndBadCheckBytesCostRepliesNotCorrectness) {
   check();
 }
 
-INSTANTIATE_TEST_SUITE_P(Installations, EndToEnd, ::testing::Values("SIM", "pty", "tcp"),
+// The installations to run on; with ONEFORTWO_WINE_SIM set (scripts/windows.sh), also the
+// Windows build's onefortwo-sim.exe on TCP under Wine, polled by the Linux station.
+std::vector<const char*> Installations() {
+  std::vector<const char*> kinds = {"SIM", "pty", "tcp"};
+#ifndef _WIN32
+  if (std::getenv("ONEFORTWO_WINE_SIM") != nullptr) kinds.push_back("wine-tcp");
+#endif
+  return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, EndToEnd, ::testing::ValuesIn(Installations()),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            const std::string kind = info.param;
-                           return kind == "pty" ? std::string("Pty")
-                                  : kind == "tcp" ? std::string("Tcp")
-                                                  : std::string("Sim");
+                           return kind == "pty"        ? std::string("Pty")
+                                  : kind == "tcp"      ? std::string("Tcp")
+                                  : kind == "wine-tcp" ? std::string("WindowsSimUnderWine")
+                                                       : std::string("Sim");
                          });
 
 }  // namespace

@@ -14,6 +14,9 @@ namespace onefortwo {
 //   "SIM": the built-in port, in process, on a fake clock (deterministic, no waiting);
 //   "pty": onefortwo-sim started as a process, on a real pseudo-terminal and real time;
 //   "tcp": onefortwo-sim --tcp, reached as a terminal server over the loopback.
+// "wine-tcp" is the Windows build's onefortwo-sim.exe --tcp, run by Wine, polled by the
+// Linux station. On Windows "pty" is the COM port that Wine maps to the pseudo-terminal of a Linux
+// onefortwo-sim, and "tcp" a Linux onefortwo-sim --tcp (see scripts/wine_line_test.sh).
 // The installation is changed through the simulator's line commands either way.
 class StationRig {
  public:
@@ -27,6 +30,9 @@ class StationRig {
 
   // Empty when the rig is ready; otherwise why not.
   const std::string& failure() const { return failure_; }
+  // True when this kind of rig cannot be had here (the Windows line tests without the
+  // script that keeps their simulators): the test is skipped, not failed.
+  bool skipped() const { return skip_; }
   Station& station() { return *station_; }
   FakeWindows& windows() { return windows_; }
 
@@ -42,6 +48,7 @@ class StationRig {
 
  protected:
   std::string failure_;
+  bool skip_ = false;
   FakeWindows windows_;
   std::unique_ptr<Station> station_;
 };

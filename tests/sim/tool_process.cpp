@@ -49,6 +49,11 @@ ToolProcess::~ToolProcess() {
 }
 
 bool ToolProcess::Start(const std::vector<std::string>& args, bool capture_stderr) {
+  return Start(ONEFORTWO_SIM_TOOL, args, capture_stderr);
+}
+
+bool ToolProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                        bool capture_stderr) {
   Stop();  // a process started before is ended, and its pipes let go
   CloseFd(&out_);
   CloseFd(&err_);
@@ -64,13 +69,13 @@ bool ToolProcess::Start(const std::vector<std::string>& args, bool capture_stder
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   if (capture_stderr) posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
 
-  std::vector<std::string> all = {ONEFORTWO_SIM_TOOL};
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const int spawned =
-      ::posix_spawn(&pid_, ONEFORTWO_SIM_TOOL, &actions, nullptr, argv.data(), environ);
+      ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
 
   ::close(in[0]);
@@ -92,6 +97,7 @@ bool ToolProcess::ReadLine(std::string* line, int timeout_ms) {
     const size_t end = out_buffer_.find('\n');
     if (end != std::string::npos) {
       *line = out_buffer_.substr(0, end);
+      if (!line->empty() && line->back() == '\r') line->pop_back();
       out_buffer_.erase(0, end + 1);
       return true;
     }

@@ -22,8 +22,12 @@ class ToolProcess {
   // one started before, if any). Without `capture_stderr` the tool writes to the test's
   // standard error.
   bool Start(const std::vector<std::string>& args, bool capture_stderr);
+  // The same with another program in the tool's place: `program` is run with `args`
+  // (onefortwo-sim.exe under Wine: the loader, then the .exe and its arguments).
+  bool Start(const std::string& program, const std::vector<std::string>& args,
+             bool capture_stderr);
 
-  // The next line of standard output without its line end; false when none came within
+  // The next line of standard output without its line end (LF or CR LF); false when none came within
   // `timeout_ms` or the output ended.
   bool ReadLine(std::string* line, int timeout_ms);
   bool WriteLine(const std::string& line);

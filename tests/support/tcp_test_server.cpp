@@ -1,10 +1,11 @@
 #include "support/tcp_test_server.h"
 
+#include <errno.h>
+
+#ifndef _WIN32
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -33,6 +34,20 @@ bool MakeAddress(const std::string& host, int port, sockaddr_storage* address,
   return false;
 }
 
+// Whether `socket` has something to read (or a connection to accept) within `timeout_ms`.
+bool WaitReadable(SocketHandle socket, int timeout_ms) {
+#ifdef _WIN32
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(socket, &readable);
+  timeval wait = {timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+  return select(0, &readable, nullptr, nullptr, &wait) > 0;
+#else
+  struct pollfd ready = {socket, POLLIN, 0};
+  return ::poll(&ready, 1, timeout_ms) > 0;
+#endif
+}
+
 int MsLeft(std::chrono::steady_clock::time_point until) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         until - std::chrono::steady_clock::now())
@@ -51,11 +66,15 @@ bool TcpTestServer::Listen(const std::string& host, int port, int backlog) {
   StopListening();
   sockaddr_storage address;
   socklen_t length = 0;
+  StartSockets();
   if (!MakeAddress(host, port, &address, &length)) return false;
-  listener_ = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) return false;
+  listener_ = OpenStreamSocket(address.ss_family);
+  if (listener_ == kNoSocket) return false;
+#ifndef _WIN32
+  // (On Windows SO_REUSEADDR would let a second listener take the same port.)
   const int on = 1;
   ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+#endif
   if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       ::listen(listener_, backlog) != 0 ||
       ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -75,25 +94,25 @@ std::string TcpTestServer::PortName() const {
 }
 
 bool TcpTestServer::Accept(int timeout_ms) {
-  if (listener_ < 0) return false;
-  struct pollfd ready = {listener_, POLLIN, 0};
-  if (::poll(&ready, 1, timeout_ms) <= 0) return false;
-  const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return false;
+  if (listener_ == kNoSocket) return false;
+  if (!WaitReadable(listener_, timeout_ms)) return false;
+  sockaddr_storage peer;
+  socklen_t length = sizeof peer;
+  const SocketHandle accepted = AcceptConnection(listener_, &peer, &length);
+  if (accepted == kNoSocket) return false;
   CloseConnection();
-  connection_ = fd;
+  connection_ = accepted;
   return true;
 }
 
 Bytes TcpTestServer::Read(size_t want, int timeout_ms) {
   Bytes got;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (connection_ >= 0 && got.size() < want) {
-    struct pollfd ready = {connection_, POLLIN, 0};
-    if (::poll(&ready, 1, MsLeft(until)) <= 0) break;
+  while (connection_ != kNoSocket && got.size() < want) {
+    if (!WaitReadable(connection_, MsLeft(until))) break;
     uint8_t buffer[4096];
     const size_t room = want - got.size() < sizeof buffer ? want - got.size() : sizeof buffer;
-    const ssize_t n = ::recv(connection_, buffer, room, 0);
+    const long n = ReceiveNow(connection_, buffer, room);
     if (n <= 0) break;
     got.insert(got.end(), buffer, buffer + n);
   }
@@ -101,24 +120,38 @@ Bytes TcpTestServer::Read(size_t want, int timeout_ms) {
 }
 
 bool TcpTestServer::Write(const Bytes& bytes) {
-  if (connection_ < 0) return false;
-  return ::send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-         static_cast<ssize_t>(bytes.size());
+  if (connection_ == kNoSocket) return false;
+  size_t done = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+  while (done < bytes.size()) {
+    const long put = SendNow(connection_, bytes.data() + done, bytes.size() - done);
+    if (put > 0) {
+      done += static_cast<size_t>(put);
+    } else if (put < 0 && (SocketError() == EWOULDBLOCK || SocketError() == EAGAIN) &&
+               WaitWritable(connection_, MsLeft(until)) > 0) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 void TcpTestServer::CloseConnection(bool reset) {
-  if (connection_ < 0) return;
+  if (connection_ == kNoSocket) return;
   if (reset) {
-    const struct linger now = {1, 0};  // closing with lingering 0 sends a RST
-    ::setsockopt(connection_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    struct linger now = {};  // closing with lingering 0 sends a RST
+    now.l_onoff = 1;
+    ::setsockopt(connection_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&now),
+                 sizeof now);
   }
-  ::close(connection_);
-  connection_ = -1;
+  CloseSocket(connection_);
+  connection_ = kNoSocket;
 }
 
 void TcpTestServer::StopListening() {
-  if (listener_ >= 0) ::close(listener_);
-  listener_ = -1;
+  CloseSocket(listener_);
+  listener_ = kNoSocket;
 }
 
 int FreeLoopbackPort() {

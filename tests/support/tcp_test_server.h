@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "socket_calls.h"
 #include "support/fake_serial_device.h"
 
 namespace onefortwo {
@@ -25,7 +26,7 @@ class TcpTestServer {
 
   // Accepts the next connection within `timeout_ms`.
   bool Accept(int timeout_ms);
-  bool connected() const { return connection_ >= 0; }
+  bool connected() const { return connection_ != kNoSocket; }
   // Up to `want` bytes the station has written, within `timeout_ms`.
   Bytes Read(size_t want, int timeout_ms);
   bool Write(const Bytes& bytes);
@@ -36,8 +37,8 @@ class TcpTestServer {
  private:
   std::string host_;
   int port_ = 0;
-  int listener_ = -1;
-  int connection_ = -1;
+  SocketHandle listener_ = kNoSocket;
+  SocketHandle connection_ = kNoSocket;
 };
 
 // A loopback port nobody listens on (bound for a moment, then let go).

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "command_input.h"
 #include "posix_serial_device.h"
 #include "sim/frame_log.h"
 #include "sim/sim_console.h"
@@ -26,8 +27,6 @@
 namespace onefortwo {
 namespace {
 
-// A command line longer than this is refused whole.
-constexpr size_t kMaxCommandLine = 4096;
 // The loop wakes at least this often (ms) even with nothing to do.
 constexpr int kIdleWaitMs = 1000;
 
@@ -219,61 +218,6 @@ void WriteDue(SimInstallation& installation, int fd, double now) {
   }
 }
 
-// Collects standard input into lines and carries them out.
-class CommandInput {
- public:
-  explicit CommandInput(SimConsole& console) : console_(console) {}
-
-  // Reads what standard input holds; false at its end (or on an error).
-  bool ReadAvailable() {
-    char buffer[1024];
-    ssize_t got;
-    do {
-      got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
-      if (!pending_.empty() && !discarding_) Run(pending_);
-      pending_.clear();
-      return false;
-    }
-    for (ssize_t i = 0; i < got && !console_.quit; ++i) Take(buffer[i]);
-    return true;
-  }
-
- private:
-  void Take(char c) {
-    if (c == '\n') {
-      if (!discarding_) Run(pending_);
-      discarding_ = false;
-      pending_.clear();
-    } else if (!discarding_) {
-      if (pending_.size() >= kMaxCommandLine) {
-        Answer("error: the line is longer than " + std::to_string(kMaxCommandLine) + " characters");
-        discarding_ = true;
-        pending_.clear();
-      } else {
-        pending_ += c;
-      }
-    }
-  }
-
-  void Run(std::string text) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    Answer(console_.Execute(text));
-  }
-
-  static void Answer(const std::string& answer) {
-    if (answer.empty()) return;
-    std::fputs(answer.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
-
-  SimConsole& console_;
-  std::string pending_;
-  bool discarding_ = false;  // in a line that was too long, until its end
-};
-
 }  // namespace
 
 int RunSimServer(const ToolOptions& options) {
@@ -343,7 +287,19 @@ int RunSimServer(const ToolOptions& options) {
       }
       DropStation(&service);
     }
-    if (ready[1].revents & (POLLIN | POLLHUP | POLLERR)) commands_open = input.ReadAvailable();
+    if (ready[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[1024];
+      ssize_t got;
+      do {
+        got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      } while (got < 0 && errno == EINTR);
+      if (got > 0) {
+        input.Take(buffer, static_cast<size_t>(got));
+      } else {
+        input.End();
+        commands_open = false;
+      }
+    }
     if (ready[2].revents & POLLIN) AcceptStation(&service);
   }
   return 0;
