@@ -9,6 +9,7 @@
 
 #include "box_station.h"
 #include "fault_dialog_window.h"
+#include "paint/diagram_layout.h"
 #include "panel_button.h"
 
 namespace onefortwo {
@@ -91,9 +92,14 @@ class OpenQuestionsWindowTest : public QObject {
     Press(s.app.panel(0), kStateButton);
     QMessageBox* a = BoxOf(&s.app.panel(0));
     QVERIFY(a != nullptr);
+    // The hot spots are those of the last paint, which a window manager may not have let
+    // happen yet at the window's present size: laid out here as that paint lays them out.
+    BoxStation::Settle();
+    DiagramView* diagram = s.app.main_window().diagram();
+    int scale = 0;
+    s.app.station().layout = ComputeLayout(diagram->width(), diagram->height(), &scale);
     const DiagramLayout& layout = s.app.station().layout;
-    QTest::mouseClick(s.app.main_window().diagram(), Qt::LeftButton, {},
-                      QPoint(layout.hxb, layout.hyb));
+    QTest::mouseClick(diagram, Qt::LeftButton, {}, QPoint(layout.hxb, layout.hyb));
     QVERIFY(s.app.windows().IsFaultDialogOpen(1));
     QVERIFY(s.app.panel(1).held());
     s.line->ClearWritten();
@@ -115,6 +121,23 @@ class OpenQuestionsWindowTest : public QObject {
     s.line->ClearWritten();
     QTest::mouseClick(BoxOf(&s.app.panel(2))->button(QMessageBox::Yes), Qt::LeftButton);
     QCOMPARE(Frames(*s.line), QStringList{Frame(67, "I")});
+  }
+
+  // A box closed without an answer (its close button, Escape) is a No: nothing is sent,
+  // and the button asks again.
+  void AQuestionClosedWithoutAnAnswerIsNo() {
+    BoxStation s;
+    s.Reply(1, AmpReply());
+    Press(s.app.panel(1), kStateButton);
+    QMessageBox* box = BoxOf(&s.app.panel(1));
+    QVERIFY(box != nullptr);
+    s.line->ClearWritten();
+    box->close();
+    BoxStation::Settle();
+    QVERIFY(s.line->frames.empty());
+    QVERIFY(!s.app.panel(1).held());
+    Press(s.app.panel(1), kStateButton);
+    QVERIFY(BoxOf(&s.app.panel(1)) != nullptr);
   }
 
   // A Yes after the port was opened anew sends nothing and says why, in a box owned by the
