@@ -22,11 +22,7 @@ OperatorCommands::OperatorCommands(Station& station, Prompter& prompter, Station
                                    PanelWindows& panels)
     : station_(station), prompter_(prompter), windows_(windows), panels_(panels) {}
 
-OperatorCommands::~OperatorCommands() { *alive_ = false; }
-
-bool OperatorCommands::QuestionOpen(int amp, int control_id) const {
-  return open_questions_.count(Origin(amp, control_id)) != 0;
-}
+OperatorCommands::~OperatorCommands() = default;
 
 void OperatorCommands::Confirm(int owner, int origin, const char* prompt, int device,
                                std::function<std::string()> command,
@@ -36,12 +32,11 @@ void OperatorCommands::Confirm(int owner, int origin, const char* prompt, int de
   if (!open_questions_.insert(origin).second) return;
   const int asked_under = station_.link.open_count();
   const std::string question = prompt;
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<const bool> alive = alive_;
   prompter_.AskYesNo(owner, prompt, "Confirm",
                      [this, alive, owner, origin, asked_under, question, device, command,
                       withheld_because](bool yes) {
-                       const auto live = alive.lock();
-                       if (!live || !*live) return;
+                       if (alive.expired()) return;
                        open_questions_.erase(origin);
                        // Once the station is ending nothing more goes on the line, and
                        // there is nobody left to tell.

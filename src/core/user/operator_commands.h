@@ -52,10 +52,6 @@ class OperatorCommands {
   // told the controller is not answering and nothing is sent. Any x and y are safe.
   void MainWindowMouseClick(int x, int y);
 
-  // Whether a question asked from panel `amp`'s control `control_id`, or from the diagram
-  // (amp kMainWindowOwner, control 1 or 2 for the switches, 3 for the mode), is open.
-  bool QuestionOpen(int amp, int control_id) const;
-
  private:
   // Where a question came from, for one question per button at a time.
   static int Origin(int owner, int control) { return (owner + 1) * 1000 + control; }
@@ -78,8 +74,8 @@ class OperatorCommands {
   StationWindows& windows_;
   PanelWindows& panels_;
   std::set<int> open_questions_;
-  // Cleared when the commands go, so that an answer that comes after is dropped.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Gone with the commands, so that an answer that comes after them is dropped.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 
