@@ -20,6 +20,10 @@ packages=(
   libsnmp-dev                           # the SNMP agent (AgentX subagent on net-snmp)
   snmpd snmp snmptrapd                  # SNMP tests: master agent, clients, trap receiver
   smitools erlang-snmp                  # ONEFORTWO-MIB under smilint; SNMPv2-SMI/-TC/-CONF
+  qt6-httpserver-dev                    # the web view's HTTP server (Qt HttpServer)
+  prometheus                            # promtool: the web view's /metrics checked in tests
+  chromium                              # the web view's page in a headless browser, in tests
+  curl                                  # the web view's tests speak HTTP through curl
 )
 
 missing=()
