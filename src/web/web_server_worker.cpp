@@ -164,7 +164,13 @@ bool WebServerWorker::handleRequest(const QHttpServerRequest& request, QTcpSocke
   const QString path = request.url().path();
   const QUrlQuery query = request.query();
   if (path == "/" || path == "/index.html") {
-    Respond(request, socket, 200, "text/html; charset=utf-8", Resource("index.html"));
+    // The page comes with the state as it stands, so that it shows the station before its
+    // feed has opened ("</" escaped: the JSON stands inside a script element).
+    QByteArray initial = Json(UpdateJson(handover_.State(), true, 0));
+    initial.replace("</", "<\\/");
+    QByteArray page = Resource("index.html");
+    page.replace("<!--initial-->", initial);
+    Respond(request, socket, 200, "text/html; charset=utf-8", page);
   } else if (path == "/page.js") {
     Respond(request, socket, 200, "text/javascript; charset=utf-8", Resource("page.js"));
   } else if (path == "/page.css") {
@@ -253,7 +259,7 @@ void WebServerWorker::OpenStream(const QHttpServerRequest& request, QTcpSocket* 
   streams_.push_back(std::move(stream));
 }
 
-QByteArray WebServerWorker::Update(const WebState& state, bool full, uint64_t events_after) {
+QJsonObject WebServerWorker::UpdateJson(const WebState& state, bool full, uint64_t events_after) {
   QJsonObject update{{"state", StateJson(state)}};
   if (full) {
     update["events"] = EventsJson(handover_.LastEvents(static_cast<size_t>(bounds_.last_events)));
@@ -265,7 +271,11 @@ QByteArray WebServerWorker::Update(const WebState& state, bool full, uint64_t ev
       RenderDiagramSvg(state, bounds_.diagram_width, bounds_.diagram_height, font_);
   if (full || svg != pushed_svg_) update["svg"] = QString::fromStdString(svg);
   if (!full) pushed_svg_ = svg;
-  return "event: update\ndata: " + Json(update) + "\n\n";
+  return update;
+}
+
+QByteArray WebServerWorker::Update(const WebState& state, bool full, uint64_t events_after) {
+  return "event: update\ndata: " + Json(UpdateJson(state, full, events_after)) + "\n\n";
 }
 
 void WebServerWorker::Changed() {

@@ -83,6 +83,8 @@ class WebServerWorker : public QAbstractHttpServer {
   void OpenStream(const QHttpServerRequest& request, QTcpSocket* socket);
   // The update for the live pages: the state, the events after `events_after` (or the
   // last kLastEvents when `full`), and the diagram when it changed (always when `full`).
+  QJsonObject UpdateJson(const WebState& state, bool full, uint64_t events_after);
+  // The same as a Server-Sent Event.
   QByteArray Update(const WebState& state, bool full, uint64_t events_after);
   void Push();
   void Beat();

@@ -120,6 +120,10 @@ function connect() {
   source.onerror = () => setLive(false);
 }
 
+// The state the page came with, shown at once; the feed takes over when it opens.
+const initial = document.getElementById("initial").textContent;
+if (initial.startsWith("{")) update(JSON.parse(initial));
+
 setInterval(() => {
   if (lastMessage && Date.now() - lastMessage > kSilenceMs) setLive(false);
 }, 1000);
