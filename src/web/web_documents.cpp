@@ -290,8 +290,11 @@ QByteArray MetricsText(const WebState& state, const WebServerCounts& counts) {
   m.Family("onefortwo_web_dropped_total", "counter",
            "Live pages dropped for not reading what was sent to them");
   m.Sample("", static_cast<double>(counts.dropped));
+  m.Family("onefortwo_web_evicted_total", "counter",
+           "Idle connections closed to make room for a new one");
+  m.Sample("", static_cast<double>(counts.evicted));
   m.Family("onefortwo_web_turned_away_total", "counter",
-           "Connections closed at once because too many were open");
+           "New connections closed at once because too many live pages were open");
   m.Sample("", static_cast<double>(counts.turned_away));
   return QByteArray::fromStdString(m.text());
 }

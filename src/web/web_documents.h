@@ -16,7 +16,8 @@ struct WebServerCounts {
   uint64_t requests = 0;    // requests answered since the start
   uint64_t refused = 0;     // requests answered 405 (not GET or HEAD)
   uint64_t dropped = 0;     // live pages dropped for not reading what was sent
-  uint64_t turned_away = 0; // connections closed at once for being one too many
+  uint64_t evicted = 0;     // idle connections closed to make room for a new one
+  uint64_t turned_away = 0; // new connections closed at once: all open ones were live pages
 };
 
 // The state as /api/state gives it: the station, the link and the features as the status

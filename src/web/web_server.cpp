@@ -8,7 +8,8 @@
 
 namespace onefortwo {
 
-WebServer::WebServer(WebHandover& handover) : handover_(handover) {
+WebServer::WebServer(WebHandover& handover, const WebBounds& bounds)
+    : handover_(handover), bounds_(bounds) {
   thread_.setObjectName("onefortwo web");
   handover_.SetWakeup([this] { Wake(); });
 }
@@ -44,9 +45,7 @@ bool WebServer::Start(const std::string& host, int port, std::string* error) {
   thread_.start();
   std::promise<std::string> listened;
   std::future<std::string> result = listened.get_future();
-  const WebBounds bounds{kMaxConnections, kMaxStreams,    kMaxPendingBytes, 64 * 1024,
-                         kIdleMs,         kPushIntervalMs, kBeatMs,          kDiagramWidth,
-                         kDiagramHeight,  kLastEvents,     kEventsPage};
+  const WebBounds bounds = bounds_;
   QMetaObject::invokeMethod(
       context_,
       [&, bounds] {

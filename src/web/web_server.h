@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "web_bounds.h"
 #include "web_documents.h"
 #include "web_handover.h"
 
@@ -20,32 +21,15 @@ class WebServerWorker;
 // other method; nothing it does reaches the line).
 //   /                 the page (Qt resources: page/index.html, page.js, page.css)
 //   /events           Server-Sent Events: the page's live feed
-//   /diagram.svg      the main window's picture (?w=&h=, default kDiagramWidth x Height)
+//   /diagram.svg      the main window's picture (?w=&h=, by default the page's size)
 //   /api/state        JSON: the state with units and the time of each device's last reply
-//   /api/events       JSON: ?since=ID, the kept events after ID (at most kEventsPage)
+//   /api/events       JSON: ?since=ID, the kept events after ID, a page at a time
 //   /metrics          Prometheus text format
-// Bounds: at most kMaxConnections open connections (more are closed at once), at most
-// kMaxStreams live pages (more get 503), a live page whose unsent bytes pass
-// kMaxPendingBytes is dropped, a connection idle for kIdleMs (not a live page) is closed;
-// Qt's parser refuses headers beyond its own limit.
+// What it holds for its clients is bounded by WebBounds.
 class WebServer {
  public:
-  static constexpr int kDiagramWidth = 780;
-  static constexpr int kDiagramHeight = 570;
-  static constexpr int kLastEvents = 50;
-  static constexpr size_t kEventsPage = 500;
-  static constexpr int kMaxConnections = 256;
-  static constexpr int kMaxStreams = 64;
-  static constexpr qint64 kMaxPendingBytes = 256 * 1024;
-  static constexpr int kIdleMs = 30000;
-  // A change reaches the live pages at most this long after the last push (changes come
-  // every tick; pages are sent one update per interval).
-  static constexpr int kPushIntervalMs = 100;
-  // Live pages hear at least this often, so that they can tell the station is gone.
-  static constexpr int kBeatMs = 2000;
-
   // `handover` outlives the server; its wake-up is set here.
-  explicit WebServer(WebHandover& handover);
+  explicit WebServer(WebHandover& handover, const WebBounds& bounds = WebBounds());
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
@@ -60,12 +44,14 @@ class WebServer {
 
   // The port listened on; 0 before Start.
   int port() const { return port_.load(); }
+  const WebBounds& bounds() const { return bounds_; }
   WebServerCounts counts() const;
 
  private:
   void Wake();
 
   WebHandover& handover_;
+  const WebBounds bounds_;
   QThread thread_;
   QObject* context_ = nullptr;           // lives on thread_
   WebServerWorker* worker_ = nullptr;    // made and destroyed on thread_

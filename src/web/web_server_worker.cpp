@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <algorithm>
+#include <memory>
 
 #include "canvas/qpainter_canvas.h"
 #include "svg_diagram.h"
@@ -17,6 +19,7 @@ using Method = QHttpServerRequest::Method;
 constexpr char kSentProperty[] = "onefortwo_sent";
 constexpr char kStreamProperty[] = "onefortwo_stream";
 constexpr char kIdleTimer[] = "onefortwo_idle";
+constexpr char kActiveProperty[] = "onefortwo_active";  // ms of the last bytes received
 
 // The diagram's font as the screen has it, measured by Qt on this thread.
 SvgFont DiagramSvgFont() {
@@ -48,7 +51,31 @@ QByteArray Json(const QJsonObject& object) {
 
 BoundedTcpServer::BoundedTcpServer(const WebBounds& bounds, std::mutex& counts_mutex,
                                    WebServerCounts& counts)
-    : bounds_(bounds), counts_mutex_(counts_mutex), counts_(counts) {}
+    : bounds_(bounds), counts_mutex_(counts_mutex), counts_(counts) {
+  clock_.start();
+}
+
+bool BoundedTcpServer::Evict() {
+  QTcpSocket* oldest = nullptr;
+  qint64 oldest_ms = 0;
+  for (const QPointer<QTcpSocket>& socket : sockets_) {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState ||
+        socket->property(kStreamProperty).toBool())
+      continue;
+    const qint64 active = socket->property(kActiveProperty).toLongLong();
+    if (oldest == nullptr || active < oldest_ms) {
+      oldest = socket;
+      oldest_ms = active;
+    }
+  }
+  if (oldest == nullptr) return false;
+  {
+    std::lock_guard<std::mutex> lock(counts_mutex_);
+    ++counts_.evicted;
+  }
+  oldest->abort();
+  return true;
+}
 
 void BoundedTcpServer::incomingConnection(qintptr descriptor) {
   auto* socket = new QTcpSocket(this);
@@ -56,22 +83,40 @@ void BoundedTcpServer::incomingConnection(qintptr descriptor) {
     delete socket;
     return;
   }
+  sockets_.erase(std::remove_if(sockets_.begin(), sockets_.end(),
+                                [](const QPointer<QTcpSocket>& s) { return s.isNull(); }),
+                 sockets_.end());
+  int open = 0;
   {
     std::lock_guard<std::mutex> lock(counts_mutex_);
-    if (counts_.connections >= bounds_.max_connections) {
-      ++counts_.turned_away;
-      socket->abort();
-      socket->deleteLater();
-      return;
-    }
+    open = counts_.connections;
+  }
+  if (open >= bounds_.max_connections && !Evict()) {
+    std::lock_guard<std::mutex> lock(counts_mutex_);
+    ++counts_.turned_away;
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(counts_mutex_);
     ++counts_.connections;
   }
-  connect(socket, &QObject::destroyed, this, [this] {
+  socket->setProperty(kActiveProperty, clock_.elapsed());
+  sockets_.emplace_back(socket);
+  // Counted open until it disconnects (or goes without disconnecting), once.
+  auto counted = std::make_shared<bool>(true);
+  const auto forget = [this, counted] {
+    if (!*counted) return;
+    *counted = false;
     std::lock_guard<std::mutex> lock(counts_mutex_);
     --counts_.connections;
-  });
+  };
+  connect(socket, &QTcpSocket::disconnected, this, forget);
+  connect(socket, &QObject::destroyed, this, forget);
   // Connected before the HTTP server's own handler: counts what arrives before it is read.
   connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+    socket->setProperty(kActiveProperty, clock_.elapsed());
     const qint64 sent = socket->property(kSentProperty).toLongLong() + socket->bytesAvailable();
     socket->setProperty(kSentProperty, sent);
     if (sent > bounds_.max_request_bytes) socket->abort();
@@ -113,6 +158,8 @@ WebServerWorker::~WebServerWorker() {
 int WebServerWorker::Listen(const QHostAddress& address, int port, std::string* error) {
   tcp_ = new BoundedTcpServer(bounds_, counts_mutex_, counts_);
   tcp_->setParent(this);
+  // A burst of connections waits in the system's queue rather than being refused there.
+  tcp_->setListenBacklogSize(1024);
   if (!tcp_->listen(address, static_cast<quint16>(port))) {
     *error = tcp_->errorString().toStdString();
     return 0;
@@ -234,6 +281,8 @@ void WebServerWorker::OpenStream(const QHttpServerRequest& request, QTcpSocket* 
     ++counts_.streams;
   }
   tcp_->Answered(socket, true);
+  // What the system holds for a page that does not read is bounded too.
+  socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
   Stream stream;
   stream.socket = socket;
   stream.responder = std::make_unique<QHttpServerResponder>(makeResponder(request, socket));
@@ -304,8 +353,10 @@ void WebServerWorker::Beat() { Broadcast("event: beat\ndata: {}\n\n"); }
 bool WebServerWorker::Send(Stream& stream, const QByteArray& message) {
   QTcpSocket* socket = stream.socket;
   if (socket == nullptr || socket->state() != QAbstractSocket::ConnectedState) return false;
-  // A page that does not read what it was sent is not buffered for without end.
-  if (socket->bytesToWrite() + message.size() > bounds_.max_pending_bytes) {
+  // A page that does not read what it was sent is not buffered for without end: one that
+  // has read everything always gets the next message, whatever its size.
+  const qint64 unsent = socket->bytesToWrite();
+  if (unsent > 0 && unsent + message.size() > bounds_.max_pending_bytes) {
     std::lock_guard<std::mutex> lock(counts_mutex_);
     ++counts_.dropped;
     return false;

@@ -15,28 +15,15 @@
 #include <vector>
 
 #include "svg_canvas.h"
+#include "web_bounds.h"
 #include "web_documents.h"
 #include "web_handover.h"
 
 namespace onefortwo {
 
-struct WebBounds {
-  int max_connections;
-  int max_streams;
-  qint64 max_pending_bytes;
-  qint64 max_request_bytes;
-  int idle_ms;
-  int push_interval_ms;
-  int beat_ms;
-  int diagram_width;
-  int diagram_height;
-  int last_events;
-  size_t events_page;
-};
-
-// Accepts connections up to a limit, closing any beyond it at once, and watches each: a
-// connection idle too long (not a live page) is closed, and one that sends more than a
-// request may hold without being answered is cut.
+// Accepts connections up to a limit, making room by closing the longest idle one (never a
+// live page), and watches each: a connection idle too long (not a live page) is closed,
+// and one that sends more than a request may hold without being answered is cut.
 class BoundedTcpServer : public QTcpServer {
  public:
   BoundedTcpServer(const WebBounds& bounds, std::mutex& counts_mutex, WebServerCounts& counts);
@@ -49,9 +36,14 @@ class BoundedTcpServer : public QTcpServer {
   void incomingConnection(qintptr descriptor) override;
 
  private:
+  // Closes the connection idle longest that is not a live page; false when there is none.
+  bool Evict();
+
   const WebBounds& bounds_;
   std::mutex& counts_mutex_;
   WebServerCounts& counts_;
+  std::vector<QPointer<QTcpSocket>> sockets_;
+  QElapsedTimer clock_;
 };
 
 // The web server itself, living on its own thread: answers the requests from the hand-over

@@ -114,7 +114,7 @@ TEST_F(BrowserTest, TheBrowsersDiagramIsTheMainWindowsPicture) {
       5000));
   for (int tick = 0; tick < 8; ++tick) rig_->Tick();  // a full rotation: every record fresh
   TempDir dir;
-  const std::string url = "http://127.0.0.1:" + std::to_string(server_.port()) + "/";
+  const std::string url = "http://127.0.0.1:" + std::to_string(server_->port()) + "/";
   const CommandResult run =
       RunCommand("chromium", ChromiumArgs(dir.path() + "profile", dir.path() + "page.png", url),
                  {}, 60000);
@@ -125,7 +125,8 @@ TEST_F(BrowserTest, TheBrowsersDiagramIsTheMainWindowsPicture) {
 
   Station& station = rig_->station();
   DiagramLayout layout;
-  const QImage want = RenderMainWindowImage(WebServer::kDiagramWidth, WebServer::kDiagramHeight,
+  const QImage want = RenderMainWindowImage(server_->bounds().diagram_width,
+                                            server_->bounds().diagram_height,
                                             station.amps.amp_info, station.controller, layout,
                                             station.link.simulated());
   const QPoint at = Find(shot, want);
@@ -153,7 +154,7 @@ TEST_F(BrowserTest, TheBrowsersDiagramIsTheMainWindowsPicture) {
 TEST_F(BrowserTest, WithTheStationGoneThePageSaysItIsNotLive) {
   if (!HaveChromium()) GTEST_SKIP() << "chromium not installed (Debian chromium)";
   TempDir dir;
-  const std::string url = "http://127.0.0.1:" + std::to_string(server_.port()) + "/";
+  const std::string url = "http://127.0.0.1:" + std::to_string(server_->port()) + "/";
   ChildProcess browser;
   // Virtual time runs the page's clock on once nothing is loading: the screenshot comes
   // after the feed has gone and the page has seen it.
@@ -163,11 +164,11 @@ TEST_F(BrowserTest, WithTheStationGoneThePageSaysItIsNotLive) {
                             {}, dir.path() + "dom.html"));
   bool following = false;
   for (int i = 0; i < 300 && !following; ++i) {
-    following = server_.counts().streams == 1;
+    following = server_->counts().streams == 1;
     if (!following) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(following) << "the page never opened its feed";
-  server_.Stop();
+  server_->Stop();
   ASSERT_EQ(0, browser.Wait(60000)) << dir.Read("dom.html");
   const std::string dom = dir.Read("dom.html");
   EXPECT_NE(std::string::npos, dom.find("<body class=\"stale\">")) << dom;

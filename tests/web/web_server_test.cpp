@@ -92,7 +92,7 @@ TEST_F(WebServerTest, EventsComeInOrderAfterTheIdAsked) {
                    .size());
 
   for (const char* bad : {"/api/events?since=x", "/api/events?since=-1"})
-    EXPECT_EQ(400, Http(server_.port(), "GET", bad).status) << bad;
+    EXPECT_EQ(400, Http(server_->port(), "GET", bad).status) << bad;
 }
 
 // Nothing but GET and HEAD is taken, on any path; nothing reaches the line from the web.
@@ -101,7 +101,7 @@ TEST_F(WebServerTest, OnlyGetAndHeadAreTakenAndNothingReachesTheLine) {
   const amp_struct before = rig_->station().amps.amp_info[0];
   for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
     for (const char* path : {"/", "/api/state", "/api/events", "/metrics", "/nothing"}) {
-      HttpReply reply = Http(server_.port(), method, path, {"--data", "@=HV ON"});
+      HttpReply reply = Http(server_->port(), method, path, {"--data", "@=HV ON"});
       EXPECT_EQ(405, reply.status) << method << " " << path << reply.output;
       EXPECT_EQ("GET, HEAD", reply.headers["allow"]) << method << " " << path;
     }
@@ -112,16 +112,16 @@ TEST_F(WebServerTest, OnlyGetAndHeadAreTakenAndNothingReachesTheLine) {
   EXPECT_EQ(before.status, rig_->station().amps.amp_info[0].status);
 
   // HEAD: GET's headers, no body.
-  HttpReply get = Http(server_.port(), "GET", "/metrics");
-  HttpReply head = Http(server_.port(), "HEAD", "/metrics");
+  HttpReply get = Http(server_->port(), "GET", "/metrics");
+  HttpReply head = Http(server_->port(), "HEAD", "/metrics");
   EXPECT_EQ(200, head.status);
   EXPECT_EQ(get.headers["content-type"], head.headers["content-type"]);
   EXPECT_EQ("", head.body);
-  EXPECT_EQ(404, Http(server_.port(), "GET", "/nothing").status);
+  EXPECT_EQ(404, Http(server_->port(), "GET", "/nothing").status);
 }
 
 TEST_F(WebServerTest, MetricsAreValidPrometheusTextWithTheStationsValues) {
-  HttpReply reply = Http(server_.port(), "GET", "/metrics");
+  HttpReply reply = Http(server_->port(), "GET", "/metrics");
   ASSERT_EQ(200, reply.status) << reply.output;
   EXPECT_EQ(0u, reply.headers["content-type"].rfind("text/plain; version=0.0.4", 0));
   const std::string& text = reply.body;
@@ -153,7 +153,7 @@ TEST_F(WebServerTest, MetricsAreValidPrometheusTextWithTheStationsValues) {
 TEST_F(WebServerTest, AChangeReachesALivePageWithoutAnotherEvent) {
   TempDir dir;
   ChildProcess page;
-  ASSERT_TRUE(page.Start("curl", {"-s", "-N", "http://127.0.0.1:" + std::to_string(server_.port()) +
+  ASSERT_TRUE(page.Start("curl", {"-s", "-N", "http://127.0.0.1:" + std::to_string(server_->port()) +
                                                   "/events"},
                          {}, dir.path() + "events.txt"));
   const auto wait_for = [&](const std::string& what, size_t from) {

@@ -44,8 +44,9 @@ class WebStationTest : public ::testing::Test {
     status_.to = listener_.get();
     hub_.Add(listener_.get());
     std::string error;
-    ASSERT_TRUE(server_.Start("127.0.0.1", 0, &error)) << error;
-    ASSERT_NE(0, server_.port());
+    server_ = std::make_unique<WebServer>(handover_, bounds_);
+    ASSERT_TRUE(server_->Start("127.0.0.1", 0, &error)) << error;
+    ASSERT_NE(0, server_->port());
     // Every device answers.
     ASSERT_TRUE(rig_->TickUntil(
         [this] {
@@ -60,12 +61,12 @@ class WebStationTest : public ::testing::Test {
     link_.PortOpened(sim);
   }
   void TearDown() override {
-    server_.Stop();
+    if (server_) server_->Stop();
     if (listener_) hub_.Remove(listener_.get());
   }
 
   QJsonObject GetJson(const std::string& path) {
-    HttpReply reply = Http(server_.port(), "GET", path);
+    HttpReply reply = Http(server_->port(), "GET", path);
     EXPECT_EQ(200, reply.status) << reply.output;
     EXPECT_EQ("application/json", reply.headers["content-type"]);
     QJsonParseError error;
@@ -82,7 +83,8 @@ class WebStationTest : public ::testing::Test {
   SystemWallClock clock_;
   WebHandover handover_;
   std::unique_ptr<WebListener> listener_;
-  WebServer server_{handover_};
+  WebBounds bounds_;  // a fixture of its own may set other bounds before SetUp
+  std::unique_ptr<WebServer> server_;
 };
 
 }  // namespace onefortwo
