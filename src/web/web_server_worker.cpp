@@ -191,14 +191,14 @@ void WebServerWorker::Respond(const QHttpServerRequest& request, QTcpSocket* soc
     responder.writeHeader("Cache-Control", "no-store");
     if (!allow.isEmpty()) responder.writeHeader("Allow", allow);
     responder.writeBody(QByteArray());
-    return;
-  }
-  if (!allow.isEmpty()) {
+  } else if (!allow.isEmpty()) {
     responder.write(body, {{"Content-Type", type}, {"Cache-Control", "no-store"}, {"Allow", allow}},
                     code);
   } else {
     responder.write(body, {{"Content-Type", type}, {"Cache-Control", "no-store"}}, code);
   }
+  // A client that asked to close after the answer gets its close (Qt keeps it open).
+  if (request.value("Connection").trimmed().toLower() == "close") socket->disconnectFromHost();
 }
 
 bool WebServerWorker::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -117,6 +117,20 @@ TEST_F(WebBoundsTest, BadRequestsAreCutWithoutAnAnswer) {
   }
 }
 
+// A client that asks to close after the answer is not left waiting for the idle time.
+TEST_F(WebBoundsTest, AConnectionAskedToCloseClosesAfterItsAnswer) {
+  for (const char* header : {"Connection: close", "connection: Close"}) {
+    const int fd = Connect(server_->port());
+    ASSERT_GE(fd, 0);
+    SendAll(fd, std::string("GET /metrics HTTP/1.1\r\nHost: x\r\n") + header + "\r\n\r\n");
+    bool closed = false;
+    const std::string got = ReadUntilClosed(fd, bounds_.idle_ms / 2, &closed);
+    close(fd);
+    EXPECT_TRUE(closed) << header;
+    EXPECT_EQ(0u, got.find("HTTP/1.1 200 OK")) << header;
+  }
+}
+
 TEST_F(WebBoundsTest, IdleConnectionsMakeRoomAndCloseByThemselves) {
   std::vector<int> idle;
   for (int i = 0; i < 1000; ++i) {
