@@ -158,22 +158,28 @@ TEST_F(WebBoundsTest, LivePagesAreCappedAndOneThatNeverReadsIsDropped) {
   TempDir dir;
   const std::string url = "http://127.0.0.1:" + std::to_string(server_->port()) + "/events";
   std::vector<std::unique_ptr<ChildProcess>> pages;
-  for (int i = 0; i < bounds_.max_streams - 1; ++i) {
+  const auto streams_reach = [this](int n) {
+    for (int i = 0; i < 250 && server_->counts().streams != n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return server_->counts().streams == n;
+  };
+  for (int i = 0; i < bounds_.max_streams; ++i) {
     pages.push_back(std::make_unique<ChildProcess>());
     ASSERT_TRUE(pages.back()->Start("curl", {"-s", "-N", url}, {},
                                     dir.path() + "page" + std::to_string(i) + ".txt"));
   }
-  // The page that never reads, with a small receive buffer.
+  ASSERT_TRUE(streams_reach(bounds_.max_streams));
+  EXPECT_EQ(503, Http(server_->port(), "GET", "/events", {}, 3000).status) << "one too many";
+  pages.back()->Stop();
+  ASSERT_TRUE(streams_reach(bounds_.max_streams - 1)) << "a page that goes is forgotten";
+
+  // The page that never reads, with a small receive buffer, in the room made.
   const int slow = Connect(server_->port(), 4096);
   ASSERT_GE(slow, 0);
   SendAll(slow, "GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
-  for (int i = 0; i < 250 && server_->counts().streams < bounds_.max_streams; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(bounds_.max_streams, server_->counts().streams);
-  EXPECT_EQ(503, Http(server_->port(), "GET", "/events", {}, 3000).status) << "one too many";
 
   // Each tick changes what the pages are sent; the slow page's unsent bytes grow until it
-  // is dropped, the others read on.
+  // is dropped (its first update alone may be enough, at the next beat), the others read on.
   for (int i = 0; i < 2000 && server_->counts().dropped == 0; ++i) {
     rig_->Tick();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
