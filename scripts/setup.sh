@@ -23,6 +23,10 @@ packages=(
   g++-mingw-w64-x86-64-posix            # the Windows build (scripts/windows.sh); posix threads for std::thread
   googletest                            # GoogleTest's sources, built for Windows by the same compiler
   wine64                                # the Windows build's tests run under Wine
+  qt6-httpserver-dev                    # the web view's HTTP server (Qt HttpServer)
+  prometheus                            # promtool: the web view's /metrics checked in tests
+  chromium                              # the web view's page in a headless browser, in tests
+  curl                                  # the web view's tests speak HTTP through curl
 )
 
 missing=()

@@ -1,14 +1,14 @@
 // The station program: the Qt application, the serial ports of this system and the
 // built-in simulated installation "SIM", and the station running in the working
-// directory, where sdefault.txt is read and written. With --agentx ADDRESS the station's
-// SNMP agent serves ONEFORTWO-MIB through the master agent at ADDRESS. SIGTERM, SIGINT and
+// directory, where sdefault.txt is read and written, with the parts the command line asks
+// for (StationParts): --agentx ADDRESS, the SNMP agent; --http ADDRESS:PORT, the web view.
+// SIGTERM, SIGINT and
 // SIGHUP end the station as File, Exit does after its Yes, and so, as far as Qt lets the
 // program know, does the display going away.
 
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +18,8 @@
 #include "shell/command_line.h"
 #include "sim/station_port_opener.h"
 #include "station_application.h"
+#include "station_parts.h"
 #include "steady_clock.h"
-#ifdef ONEFORTWO_HAVE_SNMP
-#include "snmp_agent.h"
-#endif
 #ifdef _WIN32
 #include "win32_serial_device.h"
 #else
@@ -49,9 +47,7 @@ int main(int argc, char** argv) {
     std::fputs(onefortwo::CommandLineUsage().c_str(), stdout);
     return 0;
   }
-#ifndef ONEFORTWO_HAVE_SNMP
-  if (!command_line.agentx.empty()) return Refuse("this build has no SNMP agent");
-#endif
+  if (!onefortwo::StationParts::Supported(command_line, &error)) return Refuse(error);
   std::vector<char*> qt_argv = {argv[0]};
   for (std::string& other : command_line.others) qt_argv.push_back(other.data());
   qt_argv.push_back(nullptr);
@@ -76,34 +72,22 @@ int main(int argc, char** argv) {
   onefortwo::StationPortOpener opener(serial_ports, clock);
   onefortwo::AlarmSound sound;
   onefortwo::StationApplication station(opener, clock, sound);
-#ifdef ONEFORTWO_HAVE_SNMP
-  // The agent hears the station from its start on, and says on the status bar whether it
-  // is connected; without --agentx none of it runs.
-  std::unique_ptr<onefortwo::SnmpAgent> agent;
-  if (!command_line.agentx.empty()) {
-    agent = std::make_unique<onefortwo::SnmpAgent>(command_line.agentx, station.status_display());
-    station.station().events.Add(&agent->events());
-    agent->Start();
-  }
-#endif
+  // The agent and the web view hear the station from its start on, and say on the status
+  // bar how they are; without their options none of it runs.
+  onefortwo::StationParts parts(command_line, station);
+  parts.Start();
   // A signal ends the station without asking; the teardown below then writes the journal's
   // last batch and stops the agent, as after File, Exit.
   onefortwo::EndSignals end_signals([&station] { station.EndWithoutAsking(); });
   // When the display goes away Qt ends the program itself, and the teardown below never
-  // runs: the journal's last batch is written and the agent stopped right there.
+  // runs: the journal's last batch is written and the agent and the web view stopped right
+  // there.
   onefortwo::DisplayLossWatch display_loss([&] {
     station.EndWithoutAsking();
     if (onefortwo::JournalRecorder* journal = station.journal()) journal->Flush();
-#ifdef ONEFORTWO_HAVE_SNMP
-    if (agent) agent->Stop();
-#endif
+    parts.Stop();
   });
   const int code = station.Run();
-#ifdef ONEFORTWO_HAVE_SNMP
-  if (agent) {
-    station.station().events.Remove(&agent->events());
-    agent->Stop();
-  }
-#endif
+  parts.Stop();
   return code;
 }

@@ -10,6 +10,7 @@ void StatusBarDisplay::ShowStatus(StatusField field, const std::string& text, bo
   {
     std::lock_guard<std::mutex> lock(mutex_);
     fields_[index] = Field{text, trouble, true};
+    if (echo_ != nullptr) echo_->ShowStatus(field, text, trouble);
   }
   if (QThread::currentThread() == thread()) {
     Refresh();
@@ -21,6 +22,15 @@ void StatusBarDisplay::ShowStatus(StatusField field, const std::string& text, bo
 void StatusBarDisplay::Attach(QStatusBar* bar) {
   bar_ = bar;
   Refresh();
+}
+
+void StatusBarDisplay::SetEcho(StatusDisplay* echo) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  echo_ = echo;
+  if (echo_ == nullptr) return;
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].given)
+      echo_->ShowStatus(static_cast<StatusField>(i), fields_[i].text, fields_[i].trouble);
 }
 
 QLabel* StatusBarDisplay::label(StatusField field) const {

@@ -19,7 +19,7 @@ namespace onefortwo {
 // user-interface thread.
 class StatusBarDisplay : public QObject, public StatusDisplay {
  public:
-  static constexpr int kFields = 3;
+  static constexpr int kFields = kStatusFieldCount;
 
   void ShowStatus(StatusField field, const std::string& text, bool trouble) override;
 
@@ -27,6 +27,10 @@ class StatusBarDisplay : public QObject, public StatusDisplay {
   void Attach(QStatusBar* bar);
   // The field's label, or null before Attach or when never given a text.
   QLabel* label(StatusField field) const;
+  // Tells `echo` too every text given from now on, after the texts given so far (the web
+  // view shows what the status bar shows). `echo` must be safe to call from any thread
+  // and outlive the display, or be set back to null first.
+  void SetEcho(StatusDisplay* echo);
 
  private:
   struct Field {
@@ -37,6 +41,7 @@ class StatusBarDisplay : public QObject, public StatusDisplay {
   void Refresh();
 
   std::mutex mutex_;
+  StatusDisplay* echo_ = nullptr;  // guarded by mutex_
   std::array<Field, kFields> fields_;
   QPointer<QStatusBar> bar_;
   std::array<QPointer<QLabel>, kFields> labels_;

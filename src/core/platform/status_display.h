@@ -5,8 +5,9 @@
 namespace onefortwo {
 
 // The parts of the main window's status bar, left to right: the serial link, the journal,
-// the SNMP agent.
-enum class StatusField { link, journal, agent };
+// the SNMP agent, the web view.
+enum class StatusField { link, journal, agent, web };
+constexpr int kStatusFieldCount = 4;
 
 // Where the station's features say how they are, without opening a dialog. Each field
 // shows the last text given for it; `trouble` marks a state the operator should look at

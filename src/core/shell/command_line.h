@@ -11,6 +11,10 @@ struct CommandLine {
   // the master agent at ADDRESS, in net-snmp's syntax ("tcp:127.0.0.1:705",
   // "/var/agentx/master"). Empty: no agent.
   std::string agentx;
+  // --http ADDRESS:PORT (or --http=ADDRESS:PORT): serve the read-only web view on ADDRESS
+  // ("127.0.0.1", "0.0.0.0", "[::1]") and PORT (0: any free port). Empty host: no web view.
+  std::string http_host;
+  int http_port = 0;
   bool help = false;  // --help, -h
   // Every other argument, in order, for the window system to take its own from (Qt's
   // -platform, -style, ...); whatever it leaves is not an option of the station.
@@ -18,8 +22,12 @@ struct CommandLine {
 };
 
 // Parses `args` (without the program name). False for an option of the station without
-// its value, or given twice; `error` then says so in one line.
+// its value, with a value it cannot use, or given twice; `error` then says so in one line.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* error);
+
+// "127.0.0.1:8080" into its host and port; "[::1]:8080" gives "::1". False without a host,
+// without a port or with a port outside 0..65535.
+bool ParseHostPort(const std::string& text, std::string* host, int* port);
 
 // The station's --help text, one option a line.
 std::string CommandLineUsage();
