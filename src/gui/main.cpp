@@ -1,14 +1,15 @@
-// The station program: the Qt application, the serial ports of this system and the
-// built-in simulated installation "SIM", and the station running in the working
-// directory, where sdefault.txt is read and written, with the parts the command line asks
-// for (StationParts): --agentx ADDRESS, the SNMP agent; --http ADDRESS:PORT, the web view.
-// SIGTERM, SIGINT and
+// The station program: the Qt application and the station running in the working
+// directory, where sdefault.txt is read and written, put together from its ports (the
+// serial ports of this system, terminal servers and the built-in simulated installation
+// "SIM") and its parts (the journal; with --agentx ADDRESS the SNMP agent, with
+// --http ADDRESS:PORT the web view): StationPorts and StationParts. SIGTERM, SIGINT and
 // SIGHUP end the station as File, Exit does after its Yes, and so, as far as Qt lets the
 // program know, does the display going away.
 
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,8 @@
 #include "display_loss_watch.h"
 #include "end_signals.h"
 #include "shell/command_line.h"
-#include "sim/station_port_opener.h"
 #include "station_application.h"
 #include "station_parts.h"
-#include "steady_clock.h"
-#ifdef _WIN32
-#include "win32_serial_device.h"
-#else
-#include "posix_serial_device.h"
-#endif
 
 namespace {
 
@@ -61,20 +55,14 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("onefortwo");
   QApplication::setDesktopFileName("onefortwo");
 
-#ifdef _WIN32
-  onefortwo::Win32SerialPortOpener serial_ports;
-#else
-  onefortwo::PosixSerialPortOpener serial_ports;
-#endif
-  onefortwo::SteadyClock clock;
   // The port name "SIM" is the built-in simulated installation; every other name is a
-  // serial port of this machine.
-  onefortwo::StationPortOpener opener(serial_ports, clock);
+  // serial port of this machine or a terminal server.
+  onefortwo::StationPorts ports;
   onefortwo::AlarmSound sound;
-  onefortwo::StationApplication station(opener, clock, sound);
-  // The agent and the web view hear the station from its start on, and say on the status
-  // bar how they are; without their options none of it runs.
-  onefortwo::StationParts parts(command_line, station);
+  onefortwo::StationApplication station(ports.opener, ports.clock, sound);
+  // The journal, the agent and the web view hear the station from its start on, and say
+  // on the status bar how they are; the agent and the web view run only with their options.
+  onefortwo::StationParts parts(command_line, station, std::filesystem::current_path().string());
   parts.Start();
   // A signal ends the station without asking; the teardown below then writes the journal's
   // last batch and stops the agent, as after File, Exit.
@@ -84,7 +72,7 @@ int main(int argc, char** argv) {
   // there.
   onefortwo::DisplayLossWatch display_loss([&] {
     station.EndWithoutAsking();
-    if (onefortwo::JournalRecorder* journal = station.journal()) journal->Flush();
+    parts.journal().Flush();
     parts.Stop();
   });
   const int code = station.Run();

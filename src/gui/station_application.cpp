@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "canvas/render_main_window.h"
-#include "journal/desktop_user.h"
 #include "shell/station_lifecycle.h"
 
 namespace onefortwo {
@@ -28,10 +27,14 @@ StationApplication::StationApplication(SerialPortOpener& opener, Clock& clock, S
 
 StationApplication::~StationApplication() {
   timer_.stop();
-  if (journal_) station_.events.Remove(journal_.get());
-  journal_.reset();
   station_.events.Remove(&port_watch_);
   station_.events.Remove(&link_status_);
+}
+
+std::string JournalPath(const std::string& working_directory) {
+  std::string path = working_directory;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path + "journal.sqlite";
 }
 
 void StationApplication::FollowPort() {
@@ -45,14 +48,7 @@ void StationApplication::FollowPort() {
 }
 
 void StationApplication::Start(const std::string& working_directory) {
-  JournalOptions journal;
-  journal.path = working_directory;
-  if (!journal.path.empty() && journal.path.back() != '/' && journal.path.back() != '\\')
-    journal.path += '/';
-  journal.path += "journal.sqlite";
-  journal.user = DesktopUserName();
-  journal_ = std::make_unique<JournalRecorder>(journal, wall_clock_, &status_display_);
-  station_.events.Add(journal_.get());
+  journal_path_ = journal_ != nullptr ? journal_->path() : JournalPath(working_directory);
   const bool port_open = StartStation(station_, working_directory);
 
   main_window_ = std::make_unique<MainWindow>(station_, prompter_);
@@ -134,7 +130,7 @@ void StationApplication::ShowStation() {
 
 JournalWindow& StationApplication::ShowJournal() {
   if (journal_window_ == nullptr)
-    journal_window_ = new JournalWindow(journal_->path(), wall_clock_, main_window_.get());
+    journal_window_ = new JournalWindow(journal_path_, wall_clock_, main_window_.get());
   journal_window_->show();
   journal_window_->raise();
   journal_window_->activateWindow();
@@ -143,7 +139,7 @@ JournalWindow& StationApplication::ShowJournal() {
 
 TrendsWindow& StationApplication::ShowTrends() {
   if (trends_window_ == nullptr)
-    trends_window_ = new TrendsWindow(journal_->path(), wall_clock_, main_window_.get());
+    trends_window_ = new TrendsWindow(journal_path_, wall_clock_, main_window_.get());
   trends_window_->show();
   trends_window_->raise();
   trends_window_->activateWindow();

@@ -52,6 +52,9 @@ class PortWatch : public StationEvents {
   std::function<void()> changed_;
 };
 
+// The journal's file in `working_directory`: "journal.sqlite" there.
+std::string JournalPath(const std::string& working_directory);
+
 // The running station: its windows, the station itself and the 56 ms timer, put together
 // and started in the order the station needs. Needs a QApplication.
 class StationApplication {
@@ -64,9 +67,13 @@ class StationApplication {
   StationApplication(SerialPortOpener& opener, Clock& clock, Sound& sound, Prompter& prompter);
   ~StationApplication();
 
-  // Start-up in `working_directory` (where sdefault.txt is): starts the journal there
-  // ("journal.sqlite"; one that cannot open says so in the status bar and is tried again
-  // later), reads the settings and opens the port, resets the amplifier records, creates
+  // The journal the station records into: made by the station's composer (StationParts),
+  // which adds it to the station's events before Start and outlives its use here. Null:
+  // none (the View windows then read journal.sqlite in the working directory).
+  void SetJournal(JournalRecorder* journal) { journal_ = journal; }
+
+  // Start-up in `working_directory` (where sdefault.txt is): reads the settings and opens
+  // the port, resets the amplifier records, creates
   // the main window at the size of the screen's available area, then shows the main
   // window, stacks the three panels in a column at the left, places the main window
   // beside them, hands the panels' presses and the diagram's clicks to the operator's
@@ -96,8 +103,8 @@ class StationApplication {
   // The main window's status bar, where the link and the features say how they are.
   StatusBarDisplay& status_display() { return status_display_; }
   const LinkStatus& link_status() const { return link_status_; }
-  // The journal, "journal.sqlite" in the working directory; null before Start.
-  JournalRecorder* journal() { return journal_.get(); }
+  // The journal set with SetJournal, or null.
+  JournalRecorder* journal() { return journal_; }
   // View, Journal and View, Trends: the window, made on first use and raised after.
   JournalWindow& ShowJournal();
   TrendsWindow& ShowTrends();
@@ -119,9 +126,10 @@ class StationApplication {
   Station station_;
   StatusBarDisplay status_display_;
   SystemWallClock wall_clock_;
-  // Told every event from before StartStation on; ends (writing what waits) before the
-  // status display goes.
-  std::unique_ptr<JournalRecorder> journal_;
+  // Not owned: StationParts makes it, tells it every event from before StartStation on,
+  // and ends it (writing what waits) before the status display goes.
+  JournalRecorder* journal_ = nullptr;
+  std::string journal_path_;  // the file the View windows read
   LinkStatus link_status_{status_display_};
   PortWatch port_watch_{[this] { FollowPort(); }};
   QtPrompter qt_prompter_;

@@ -1,5 +1,7 @@
 #include "station_parts.h"
 
+#include "journal/desktop_user.h"
+
 namespace onefortwo {
 
 bool StationParts::Supported(const CommandLine& line, std::string* why) {
@@ -20,8 +22,17 @@ bool StationParts::Supported(const CommandLine& line, std::string* why) {
   return true;
 }
 
-StationParts::StationParts(const CommandLine& line, StationApplication& station)
+StationParts::StationParts(const CommandLine& line, StationApplication& station,
+                           const std::string& working_directory)
     : line_(line), station_(station) {
+  // The journal records the run from its start; one that cannot open says so in the
+  // status bar and is tried again later.
+  JournalOptions journal;
+  journal.path = JournalPath(working_directory);
+  journal.user = DesktopUserName();
+  journal_ = std::make_unique<JournalRecorder>(journal, wall_clock_, &station_.status_display());
+  station_.station().events.Add(journal_.get());
+  station_.SetJournal(journal_.get());
 #ifdef ONEFORTWO_HAVE_SNMP
   if (!line_.agentx.empty()) {
     agent_ = std::make_unique<SnmpAgent>(line_.agentx, station_.status_display());
@@ -48,6 +59,9 @@ StationParts::~StationParts() {
 #ifdef ONEFORTWO_HAVE_SNMP
   if (agent_) station_.station().events.Remove(&agent_->events());
 #endif
+  station_.SetJournal(nullptr);
+  station_.station().events.Remove(journal_.get());
+  journal_.reset();  // writes what waits
 }
 
 void StationParts::Start() {

@@ -3,9 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "journal/journal_recorder.h"
 #include "journal/wall_clock.h"
 #include "shell/command_line.h"
+#include "sim/station_port_opener.h"
 #include "station_application.h"
+#include "steady_clock.h"
+#ifdef _WIN32
+#include "win32_serial_device.h"
+#else
+#include "posix_serial_device.h"
+#endif
 #ifdef ONEFORTWO_HAVE_SNMP
 #include "snmp_agent.h"
 #endif
@@ -15,18 +23,36 @@
 
 namespace onefortwo {
 
-// The station's optional parts made from the command line and put on the station: the
-// SNMP agent (--agentx) and the web view (--http). Each hears the station's events from its
-// start on and says on the status bar how it is; none runs without its option. The one
-// place where they are composed, so that the windows never build them.
+// The station's ports: the serial ports of this system (COM1.., device paths, tcp:HOST:PORT
+// terminal servers), the built-in simulated installation "SIM", and the steady clock that
+// times the line. Made before the station, which opens its port through them.
+struct StationPorts {
+#ifdef _WIN32
+  Win32SerialPortOpener serial_ports;
+#else
+  PosixSerialPortOpener serial_ports;
+#endif
+  SteadyClock clock;
+  StationPortOpener opener{serial_ports, clock};
+};
+
+// The station's parts put on the running station: the journal ("journal.sqlite" in the
+// working directory, always) and, made from the command line, the SNMP agent (--agentx)
+// and the web view (--http). Each hears the station's events from its start on and says on
+// the status bar how it is; the agent and the web view do not run without their options.
+// With StationPorts, the one place where the station's parts are composed, so that the
+// windows never build them.
 class StationParts {
  public:
   // Whether this build has what `line` asks for; `why` says what it lacks.
   static bool Supported(const CommandLine& line, std::string* why);
 
-  // Makes the parts `line` asks for and adds them to `station`'s events (and the web view
-  // to its status bar). `station` outlives the parts.
-  StationParts(const CommandLine& line, StationApplication& station);
+  // Makes the journal in `working_directory` and the parts `line` asks for, and adds them
+  // to `station`'s events (the journal also to its windows, the web view to its status
+  // bar), before the station starts. `station` outlives the parts; the journal ends, writing
+  // what waits, when they go.
+  StationParts(const CommandLine& line, StationApplication& station,
+               const std::string& working_directory);
   ~StationParts();
   StationParts(const StationParts&) = delete;
   StationParts& operator=(const StationParts&) = delete;
@@ -38,6 +64,7 @@ class StationParts {
   // harmless; the destructor does it too.
   void Stop();
 
+  JournalRecorder& journal() { return *journal_; }
 #ifdef ONEFORTWO_HAVE_WEB
   WebView* web() { return web_.get(); }
 #endif
@@ -46,6 +73,7 @@ class StationParts {
   const CommandLine line_;
   StationApplication& station_;
   SystemWallClock wall_clock_;
+  std::unique_ptr<JournalRecorder> journal_;
 #ifdef ONEFORTWO_HAVE_SNMP
   std::unique_ptr<SnmpAgent> agent_;
 #endif

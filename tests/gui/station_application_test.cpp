@@ -2,6 +2,7 @@
 // modal box, and the core's requests reaching the windows.
 
 #include "station_application.h"
+#include "station_parts.h"
 
 #include <QComboBox>
 #include <QMenuBar>
@@ -104,6 +105,7 @@ class StationApplicationTest : public QObject {
     AppRig<> rig;
     rig.opener.Add("COM2");
     StationApplication& app = rig.app;
+    StationParts parts(CommandLine(), app, rig.dir.path());
     app.Start(rig.dir.path());
     QVERIFY(app.journal() != nullptr);
     QCOMPARE(QString::fromStdString(app.journal()->path()), QString::fromStdString(rig.dir.path() + "journal.sqlite"));
@@ -143,6 +145,7 @@ class StationApplicationTest : public QObject {
     auto line = rig.opener.Add("COM2");
     ::mkdir((rig.dir.path() + "journal.sqlite").c_str(), 0755);
     StationApplication& app = rig.app;
+    StationParts parts(CommandLine(), app, rig.dir.path());
     app.Start(rig.dir.path());
     app.journal()->Flush();
     QTRY_VERIFY(app.status_display().label(StatusField::journal) != nullptr);
