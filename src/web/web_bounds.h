@@ -22,7 +22,7 @@ struct WebBounds {
   // A connection that sends nothing for this long is closed (live pages excepted).
   int idle_ms = 30000;
   // Live pages get one update per interval at most: a change reaches them within it.
-  int push_interval_ms = 100;
+  int push_interval_ms = 40;
   // Live pages hear at least this often, so that they can tell the station is gone.
   int beat_ms = 2000;
   // The diagram the page shows.

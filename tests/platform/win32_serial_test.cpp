@@ -70,5 +70,27 @@ TEST(Win32Opener, TerminalServersAreOpenedNotRefused) {
   EXPECT_TRUE(device->Connecting() || !device->Failure().empty());
 }
 
+// What ReadFile and WriteFile give once a USB adapter has been pulled out mid-read is a
+// lost port in words (then opened again every 2 s); errors that say nothing of the kind
+// leave the port working.
+TEST(Win32Device, ErrorsOfAPulledAdapterAreALostPortInWords) {
+  const struct {
+    unsigned long error;
+    const char* text;
+  } rows[] = {
+      {ERROR_DEVICE_REMOVED, "the device is gone (unplugged)"},
+      {ERROR_DEVICE_NOT_CONNECTED, "the device is gone (unplugged)"},
+      {433, "the device is gone (unplugged)"},  // no such device
+      {ERROR_BAD_COMMAND, "the device is gone (unplugged)"},
+      {ERROR_ACCESS_DENIED, "the device is gone (unplugged)"},
+      {ERROR_OPERATION_ABORTED, "the device is gone (unplugged)"},
+      {ERROR_GEN_FAILURE, "input/output error: the device hung up or was unplugged"},
+      {ERROR_IO_DEVICE, "input/output error: the device hung up or was unplugged"},
+      {ERROR_IO_PENDING, ""},
+      {ERROR_SUCCESS, ""},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.text, SerialFailureText(row.error)) << row.error;
+}
+
 }  // namespace
 }  // namespace onefortwo

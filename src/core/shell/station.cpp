@@ -31,13 +31,12 @@ bool Station::Command(int device, const char* text, const std::string& question)
     if (text[0] == 'B' && (text[1] == '1' || text[1] == '2')) last_switch_command_ms_ = NowMs();
     if (text[0] == '6' && (text[1] == '0' || text[1] == '1')) last_mode_command_ms_ = NowMs();
   }
-  CommandEvent command;
-  command.device = device;
-  command.text = text;
-  command.question = question;
-  command.sent = sent;
-  if (!sent) command.reason = link.PortOpen() ? "the line did not take it" : "no open port";
-  events.CommandSent(command);
+  if (sent) {
+    TellCommand(device, text, question, true, std::string());
+  } else {
+    TellCommand(device, text, question, false,
+                link.PortOpen() ? "the line did not take it" : "no open port");
+  }
   return sent;
 }
 
@@ -51,11 +50,16 @@ std::string Station::NotSentReason() const {
 
 void Station::Withhold(int device, const char* text, const std::string& question,
                        const std::string& reason) {
+  TellCommand(device, text, question, false, reason);
+}
+
+void Station::TellCommand(int device, const char* text, const std::string& question, bool sent,
+                          const std::string& reason) {
   CommandEvent command;
   command.device = device;
   command.text = text != nullptr ? text : "";
   command.question = question;
-  command.sent = false;
+  command.sent = sent;
   command.reason = reason;
   events.CommandSent(command);
 }

@@ -122,6 +122,9 @@ class Station {
  private:
   // The station's steady time in ms from the clock's counter; NaN without a counter.
   double NowMs();
+  // Tells CommandSent: `text` for `device` after `question`, sent or not for `reason`.
+  void TellCommand(int device, const char* text, const std::string& question, bool sent,
+                   const std::string& reason);
   // Tells the listeners what a status reply of amplifier `amp` changed, from `before`.
   void ReportAmp(int amp, amp_enum before);
   // A good status reply of `device`: in contact again (and, for the controller, the
