@@ -178,5 +178,40 @@ TEST_F(BrowserTest, WithTheStationGoneThePageSaysItIsNotLive) {
   EXPECT_NE(std::string::npos, dom.find("<svg")) << "the last diagram stays, greyed";
 }
 
+// A change on the installation reaches the page in the browser without a reload: the page
+// came with every amplifier in Standby; amplifier A is switched on while it follows the
+// feed, and its panel and the events show the change, kept when the station then goes.
+TEST_F(BrowserTest, AChangeReachesTheOpenPage) {
+  if (!HaveChromium()) GTEST_SKIP() << "chromium not installed (Debian chromium)";
+  ASSERT_EQ(amp_standby, rig_->station().amps.amp_info[0].status);
+  TempDir dir;
+  const std::string url = "http://127.0.0.1:" + std::to_string(server_->port()) + "/";
+  ChildProcess browser;
+  ASSERT_TRUE(browser.Start("chromium",
+                            ChromiumArgs(dir.path() + "profile", dir.path() + "page.png", url,
+                                         {"--virtual-time-budget=8000", "--dump-dom"}),
+                            {}, dir.path() + "dom.html"));
+  bool following = false;
+  for (int i = 0; i < 300 && !following; ++i) {
+    following = server_->counts().streams == 1;
+    if (!following) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(following) << "the page never opened its feed";
+  ASSERT_EQ("ok", rig_->Command("hv A on"));
+  ASSERT_TRUE(rig_->TickUntil(
+      [this] { return rig_->station().amps.amp_info[0].status == amp_hv_on; }, 3000));
+  // The feed's next update, then the station goes so that the browser ends its run.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server_->Stop();
+  ASSERT_EQ(0, browser.Wait(60000)) << dir.Read("dom.html");
+  const std::string dom = dir.Read("dom.html");
+  EXPECT_NE(std::string::npos, dom.find("Standby -&gt; High Voltage")) << dom;
+  // Amplifier A's panel: its state button reads the new state.
+  const size_t panel = dom.find("id=\"amp-A\"");
+  ASSERT_NE(std::string::npos, panel) << dom;
+  const size_t next = dom.find("id=\"amp-B\"", panel);
+  EXPECT_NE(std::string::npos, dom.substr(panel, next - panel).find(">High Voltage<")) << dom;
+}
+
 }  // namespace
 }  // namespace onefortwo
